@@ -1,0 +1,78 @@
+// The board subsystem: the one global position, its hash, the move stack and
+// undo stack, move notation, move generation, making and unmaking moves,
+// attack and check tests, the repetition count and the FEN loader.
+#pragma once
+
+#include <cstdint>
+
+#include "types.h"
+
+// ---- the position (position.cpp) ----
+extern int square_color[64];  // WHITE, BLACK or EMPTY
+extern int square_piece[64];  // PAWN..KING or EMPTY
+extern int side;
+extern int opponent;  // always side ^ 1
+extern int castle_rights;
+extern int ep_square;  // square skipped by the last double step, or -1
+extern int halfmove_clock;
+extern uint32_t position_hash;
+extern int ply;
+extern int history_count;  // records in use on undo_stack
+
+// 1 while undo_stack[0] is the first move of a game that began at the
+// initial position; the opening book is consulted only then.
+extern int history_from_start;
+
+extern MoveEntry move_stack[MOVE_STACK_SIZE];
+extern int ply_move_start[PLY_LIMIT + 1];
+extern UndoRecord undo_stack[UNDO_STACK_SIZE];
+
+// Hash keys, drawn once by init_hash_keys.
+extern uint32_t piece_keys[2][6][64];
+extern uint32_t side_key;
+extern uint32_t ep_keys[64];
+
+void seed_random(uint32_t seed);
+int next_random();  // 0..32767
+uint32_t random_key();
+void init_hash_keys();
+void reset_board();
+void compute_position_hash();
+
+// Every invariant of the position: the two board arrays agree, one king a
+// side, opponent == side ^ 1, and the hash equals a fresh recomputation.
+bool board_is_ok();
+
+// Drops the oldest undo records so that a game move can always be recorded
+// with a whole search line on top of it. Called before every game move.
+void make_room_for_game_move();
+
+// ---- notation (notation.cpp) ----
+const char *move_to_text(Move move);
+int parse_move_text(const char *text);  // index into move_stack, or -1
+
+// ---- generation (movegen.cpp) ----
+extern int history_scores[64][64];
+void generate_moves();
+void generate_captures();
+void push_move(int from, int to, int flags);
+void push_promotions(int from, int to, int flags);
+
+// ---- making moves (makemove.cpp) ----
+int make_move(Move move);  // 1 when made, 0 when refused (nothing changed)
+void unmake_move();
+int is_attacked(int square, int color);
+int king_in_check(int color);
+int count_repetitions();
+
+// ---- FEN (fen.cpp) ----
+// Installs the position when the FEN is sound and returns nullptr; else
+// returns a message naming the fault and leaves the position untouched.
+// The installed position has no moves played; its move list is not
+// generated.
+const char *load_fen(const char *fen);
+
+// ---- perft (perft.cpp) ----
+// Leaf positions of the legal move tree `depth` plies below the position,
+// walked with the same generator and make/unmake the engine plays with.
+long long perft(int depth);

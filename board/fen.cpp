@@ -1,0 +1,210 @@
+// The position loader: Forsyth-Edwards Notation, validated in full before
+// anything is installed.
+#include <cstring>
+
+#include "board.h"
+
+namespace {
+
+// A candidate position, filled and checked before it replaces the board.
+struct FenPosition {
+    int color[64];
+    int piece[64];
+    int side;
+    int castle_rights;
+    int ep_square;
+    int halfmove_clock;
+};
+
+const char *skip_blanks(const char *p) {
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+    return p;
+}
+
+int piece_code(char letter) {
+    const char *letters = "pnbrqk";
+    const char *at = std::strchr(letters, letter | 32);
+    return (letter != 0 && at != nullptr) ? int(at - letters) : -1;
+}
+
+const char *read_placement(const char *&p, FenPosition &f) {
+    int row = 0, col = 0;
+    for (; *p != ' ' && *p != '\t' && *p != 0; ++p) {
+        char c = *p;
+        if (c == '/') {
+            if (col != 8) return "FEN: a rank does not have 8 files";
+            if (++row > 7) return "FEN: more than 8 ranks";
+            col = 0;
+        } else if (c >= '1' && c <= '8') {
+            col += c - '0';
+            if (col > 8) return "FEN: a rank has more than 8 files";
+        } else {
+            int code = piece_code(c);
+            if (code < 0) return "FEN: unknown letter in the placement";
+            if (col >= 8) return "FEN: a rank has more than 8 files";
+            f.color[row * 8 + col] = (c >= 'a') ? BLACK : WHITE;
+            f.piece[row * 8 + col] = code;
+            ++col;
+        }
+    }
+    if (row != 7) return "FEN: the placement does not have 8 ranks";
+    if (col != 8) return "FEN: a rank does not have 8 files";
+    return nullptr;
+}
+
+const char *check_men(const FenPosition &f) {
+    int kings[2] = {0, 0}, men[2] = {0, 0}, pawns[2] = {0, 0};
+    for (int s = 0; s < 64; ++s) {
+        int c = f.color[s];
+        if (c == EMPTY) continue;
+        ++men[c];
+        if (f.piece[s] == KING) ++kings[c];
+        if (f.piece[s] == PAWN) {
+            ++pawns[c];
+            if (s < 8 || s >= 56) return "FEN: a pawn on the first or last rank";
+        }
+    }
+    if (kings[WHITE] != 1 || kings[BLACK] != 1)
+        return "FEN: each side needs exactly one king";
+    if (pawns[WHITE] > 8 || pawns[BLACK] > 8) return "FEN: more than 8 pawns of one colour";
+    if (men[WHITE] > 16 || men[BLACK] > 16) return "FEN: more than 16 men of one colour";
+    return nullptr;
+}
+
+bool holds(const FenPosition &f, int s, int color, int piece) {
+    return f.color[s] == color && f.piece[s] == piece;
+}
+
+const char *read_castling(const char *&p, FenPosition &f) {
+    f.castle_rights = 0;
+    if (*p == '-') {
+        ++p;
+        return nullptr;
+    }
+    struct Right { char letter; int bit, king, rook, color; };
+    constexpr Right rights[4] = {{'K', CASTLE_WHITE_KINGSIDE, 60, 63, WHITE},
+                                 {'Q', CASTLE_WHITE_QUEENSIDE, 60, 56, WHITE},
+                                 {'k', CASTLE_BLACK_KINGSIDE, 4, 7, BLACK},
+                                 {'q', CASTLE_BLACK_QUEENSIDE, 4, 0, BLACK}};
+    if (*p == ' ' || *p == 0) return "FEN: missing castling field";
+    for (; *p != ' ' && *p != '\t' && *p != 0; ++p) {
+        const Right *r = nullptr;
+        for (const Right &x : rights)
+            if (x.letter == *p) r = &x;
+        if (r == nullptr) return "FEN: malformed castling field";
+        if (f.castle_rights & r->bit) return "FEN: malformed castling field";
+        if (!holds(f, r->king, r->color, KING) || !holds(f, r->rook, r->color, ROOK))
+            return "FEN: castling right without king and rook on their home squares";
+        f.castle_rights |= r->bit;
+    }
+    return nullptr;
+}
+
+const char *read_en_passant(const char *&p, FenPosition &f) {
+    f.ep_square = -1;
+    if (*p == '-') {
+        ++p;
+        return nullptr;
+    }
+    if (p[0] < 'a' || p[0] > 'h' || p[1] < '1' || p[1] > '8')
+        return "FEN: malformed en-passant square";
+    int s = (p[0] - 'a') + 8 * (8 - (p[1] - '0'));
+    p += 2;
+    // The pawn that skipped s stands one row beyond it, its start square
+    // and s itself are empty.
+    int row = f.side == WHITE ? 2 : 5;
+    int pawn_at = f.side == WHITE ? s + 8 : s - 8;
+    int start = f.side == WHITE ? s - 8 : s + 8;
+    if (s / 8 != row) return "FEN: en-passant square on the wrong rank";
+    if (!holds(f, pawn_at, f.side ^ 1, PAWN) || f.color[s] != EMPTY ||
+        f.color[start] != EMPTY)
+        return "FEN: en-passant square without the pawn that skipped it";
+    f.ep_square = s;
+    return nullptr;
+}
+
+// A whole number of at most six digits; anything else is malformed.
+bool read_count(const char *&p, int &value) {
+    int digits = 0;
+    value = 0;
+    while (*p >= '0' && *p <= '9') {
+        if (++digits > 6) return false;
+        value = value * 10 + (*p++ - '0');
+    }
+    return digits > 0 && (*p == 0 || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r');
+}
+
+const char *read_fields(const char *p, FenPosition &f) {
+    for (int s = 0; s < 64; ++s) f.color[s] = f.piece[s] = EMPTY;
+    p = skip_blanks(p);
+    if (*p == 0) return "FEN: empty";
+    if (const char *e = read_placement(p, f)) return e;
+    if (const char *e = check_men(f)) return e;
+
+    p = skip_blanks(p);
+    if (*p == 0) return "FEN: missing side to move";
+    if ((*p != 'w' && *p != 'b') || (p[1] != 0 && p[1] != ' ' && p[1] != '\t'))
+        return "FEN: malformed side to move";
+    f.side = *p++ == 'w' ? WHITE : BLACK;
+
+    p = skip_blanks(p);
+    if (*p == 0) return "FEN: missing castling field";
+    if (const char *e = read_castling(p, f)) return e;
+
+    p = skip_blanks(p);
+    if (*p == 0) return "FEN: missing en-passant field";
+    if (const char *e = read_en_passant(p, f)) return e;
+    if (*p != 0 && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r')
+        return "FEN: malformed en-passant square";
+
+    p = skip_blanks(p);
+    if (*p == 0) return "FEN: missing halfmove clock";
+    if (!read_count(p, f.halfmove_clock)) return "FEN: malformed halfmove clock";
+
+    p = skip_blanks(p);
+    int fullmove = 0;
+    if (*p != 0 && (!read_count(p, fullmove) || fullmove < 1))
+        return "FEN: malformed fullmove number";
+    p = skip_blanks(p);
+    if (*p != 0) return "FEN: unexpected text after the last field";
+    return nullptr;
+}
+
+void install(const FenPosition &f) {
+    for (int s = 0; s < 64; ++s) {
+        square_color[s] = f.color[s];
+        square_piece[s] = f.piece[s];
+    }
+    side = f.side;
+    opponent = f.side ^ 1;
+    castle_rights = f.castle_rights;
+    ep_square = f.ep_square;
+    halfmove_clock = f.halfmove_clock;
+    ply = 0;
+    history_count = 0;
+    history_from_start = 0;
+    ply_move_start[0] = 0;
+    compute_position_hash();
+}
+
+}  // namespace
+
+const char *load_fen(const char *fen) {
+    FenPosition f;
+    if (const char *e = read_fields(fen, f)) return e;
+
+    // The side not to move must not be in check; test it on the real board
+    // and put the old position back afterwards.
+    int saved_color[64], saved_piece[64];
+    std::memcpy(saved_color, square_color, sizeof saved_color);
+    std::memcpy(saved_piece, square_piece, sizeof saved_piece);
+    std::memcpy(square_color, f.color, sizeof saved_color);
+    std::memcpy(square_piece, f.piece, sizeof saved_piece);
+    bool illegal = king_in_check(f.side ^ 1);
+    std::memcpy(square_color, saved_color, sizeof saved_color);
+    std::memcpy(square_piece, saved_piece, sizeof saved_piece);
+    if (illegal) return "FEN: the side not to move is in check";
+
+    install(f);
+    return nullptr;
+}

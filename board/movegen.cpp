@@ -1,0 +1,123 @@
+// Pseudo-legal move generation into the shared move stack, in a fixed order
+// that the search's tie-breaking and the promotion parser rely on.
+#include "board.h"
+
+#include "tables.h"
+
+int history_scores[64][64];
+
+static void append(int from, int to, int promote, int flags, int score) {
+    MoveEntry &e = move_stack[ply_move_start[ply + 1]++];
+    e.move.from = int8_t(from);
+    e.move.to = int8_t(to);
+    e.move.promote = int8_t(promote);
+    e.move.flags = uint8_t(flags);
+    e.score = score;
+}
+
+void push_promotions(int from, int to, int flags) {
+    for (int p = KNIGHT; p <= QUEEN; ++p)
+        append(from, to, p, flags | MOVE_PROMOTION, 1000000 + 10 * p);
+}
+
+void push_move(int from, int to, int flags) {
+    if ((flags & MOVE_PAWN) && (side == WHITE ? to <= 7 : to >= 56)) {
+        push_promotions(from, to, flags);
+        return;
+    }
+    int score = square_color[to] != EMPTY
+                    ? 1000000 + 10 * square_piece[to] - square_piece[from]
+                    : history_scores[from][to];
+    append(from, to, 0, flags, score);
+}
+
+// Pawn captures towards file a, then towards file h; `forward` is -8 for
+// White and +8 for Black.
+static void pawn_captures(int i, int forward) {
+    int col = i % 8;
+    if (col != 0 && square_color[i + forward - 1] == opponent)
+        push_move(i, i + forward - 1, MOVE_PAWN | MOVE_CAPTURE);
+    if (col != 7 && square_color[i + forward + 1] == opponent)
+        push_move(i, i + forward + 1, MOVE_PAWN | MOVE_CAPTURE);
+}
+
+static void pawn_moves(int i) {
+    int forward = side == WHITE ? -8 : 8;
+    pawn_captures(i, forward);
+    if (square_color[i + forward] != EMPTY) return;
+    push_move(i, i + forward, MOVE_PAWN);
+    bool on_start_row = side == WHITE ? i >= 48 : i <= 15;
+    if (on_start_row && square_color[i + 2 * forward] == EMPTY)
+        push_move(i, i + 2 * forward, MOVE_PAWN | MOVE_PAWN_DOUBLE);
+}
+
+static void pawn_tactical_moves(int i) {
+    int forward = side == WHITE ? -8 : 8;
+    pawn_captures(i, forward);
+    bool before_last_row = side == WHITE ? i <= 15 : i >= 48;
+    if (before_last_row && square_color[i + forward] == EMPTY)
+        push_move(i, i + forward, MOVE_PAWN);
+}
+
+static void piece_moves(int i, bool captures_only) {
+    int p = square_piece[i];
+    for (int d = 0; d < direction_count[p]; ++d) {
+        for (int n = step_square(i, direction_offsets[p][d]); n != -1;
+             n = step_square(n, direction_offsets[p][d])) {
+            if (square_color[n] != EMPTY) {
+                if (square_color[n] == opponent) push_move(i, n, MOVE_CAPTURE);
+                break;
+            }
+            if (!captures_only) push_move(i, n, 0);
+            if (!is_slider[p]) break;
+        }
+    }
+}
+
+static void castling_moves() {
+    if (side == WHITE) {
+        if (castle_rights & CASTLE_WHITE_KINGSIDE) push_move(60, 62, MOVE_CASTLE);
+        if (castle_rights & CASTLE_WHITE_QUEENSIDE) push_move(60, 58, MOVE_CASTLE);
+    } else {
+        if (castle_rights & CASTLE_BLACK_KINGSIDE) push_move(4, 6, MOVE_CASTLE);
+        if (castle_rights & CASTLE_BLACK_QUEENSIDE) push_move(4, 2, MOVE_CASTLE);
+    }
+}
+
+// The capturer on the file nearer to file a comes first.
+static void en_passant_moves() {
+    if (ep_square == -1) return;
+    int col = ep_square % 8;
+    int left = side == WHITE ? ep_square + 7 : ep_square - 9;
+    int right = side == WHITE ? ep_square + 9 : ep_square - 7;
+    int flags = MOVE_PAWN | MOVE_EN_PASSANT | MOVE_CAPTURE;
+    if (col != 0 && square_color[left] == side && square_piece[left] == PAWN)
+        push_move(left, ep_square, flags);
+    if (col != 7 && square_color[right] == side && square_piece[right] == PAWN)
+        push_move(right, ep_square, flags);
+}
+
+void generate_moves() {
+    ply_move_start[ply + 1] = ply_move_start[ply];
+    for (int i = 0; i < 64; ++i) {
+        if (square_color[i] != side) continue;
+        if (square_piece[i] == PAWN)
+            pawn_moves(i);
+        else
+            piece_moves(i, false);
+    }
+    castling_moves();
+    en_passant_moves();
+}
+
+void generate_captures() {
+    ply_move_start[ply + 1] = ply_move_start[ply];
+    for (int i = 0; i < 64; ++i) {
+        if (square_color[i] != side) continue;
+        if (square_piece[i] == PAWN)
+            pawn_tactical_moves(i);
+        else
+            piece_moves(i, true);
+    }
+    en_passant_moves();
+}

@@ -1,0 +1,50 @@
+// Pure coordinate notation: e2e4, e7e8q, e1g1 for castling.
+#include <cstdio>
+
+#include "board.h"
+
+static char move_text_buffer[8];
+
+const char *move_to_text(Move move) {
+    char from_file = char('a' + move.from % 8), to_file = char('a' + move.to % 8);
+    int from_rank = 8 - move.from / 8, to_rank = 8 - move.to / 8;
+    if (move.flags & MOVE_PROMOTION) {
+        char letter = move.promote == KNIGHT   ? 'n'
+                      : move.promote == BISHOP ? 'b'
+                      : move.promote == ROOK   ? 'r'
+                                               : 'q';
+        std::snprintf(move_text_buffer, sizeof move_text_buffer, "%c%d%c%d%c", from_file,
+                      from_rank, to_file, to_rank, letter);
+    } else {
+        std::snprintf(move_text_buffer, sizeof move_text_buffer, "%c%d%c%d", from_file,
+                      from_rank, to_file, to_rank);
+    }
+    return move_text_buffer;
+}
+
+static bool is_file_char(char c) { return c >= 'a' && c <= 'h'; }
+static bool is_rank_char(char c) { return c >= '0' && c <= '9'; }
+
+int parse_move_text(const char *text) {
+    // Each check stops at a terminating zero, so short texts are safe.
+    if (!is_file_char(text[0]) || !is_rank_char(text[1]) || !is_file_char(text[2]) ||
+        !is_rank_char(text[3]))
+        return -1;
+    // Ranks 0 and 9 pass the character test but give squares off the board,
+    // which no generated move has.
+    int from = (text[0] - 'a') + 8 * (8 - (text[1] - '0'));
+    int to = (text[2] - 'a') + 8 * (8 - (text[3] - '0'));
+    for (int i = 0; i < ply_move_start[1]; ++i) {
+        Move m = move_stack[i].move;
+        if (m.from != from || m.to != to) continue;
+        if (!(m.flags & MOVE_PROMOTION)) return i;
+        // The generator pushes a pawn's four promotions as N, B, R, Q.
+        switch (text[4]) {
+        case 'n': return i;
+        case 'b': return i + 1;
+        case 'r': return i + 2;
+        default: return i + 3;
+        }
+    }
+    return -1;
+}

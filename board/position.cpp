@@ -1,0 +1,117 @@
+// The global position, the initial-position tables, the Zobrist keys and
+// the pseudo-random generator that draws them.
+#include "board.h"
+
+#include "tables.h"
+
+int square_color[64];
+int square_piece[64];
+int side;
+int opponent;
+int castle_rights;
+int ep_square;
+int halfmove_clock;
+uint32_t position_hash;
+int ply;
+int history_count;
+int history_from_start;
+
+MoveEntry move_stack[MOVE_STACK_SIZE];
+int ply_move_start[PLY_LIMIT + 1];
+UndoRecord undo_stack[UNDO_STACK_SIZE];
+
+uint32_t piece_keys[2][6][64];
+uint32_t side_key;
+uint32_t ep_keys[64];
+
+static uint32_t random_state;
+
+constexpr int initial_color[64] = {
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6,
+    6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+constexpr int initial_piece[64] = {
+    3, 1, 2, 4, 5, 2, 1, 3, 0, 0, 0, 0, 0, 0, 0, 0,
+    6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6,
+    6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6,
+    0, 0, 0, 0, 0, 0, 0, 0, 3, 1, 2, 4, 5, 2, 1, 3};
+
+void seed_random(uint32_t seed) { random_state = seed; }
+
+// A fixed linear congruential generator: every key, and so every hash,
+// follows from it, so it must not be the platform's rand().
+int next_random() {
+    random_state = random_state * 214013u + 2531011u;
+    return int((random_state >> 16) & 32767);
+}
+
+uint32_t random_key() {
+    uint32_t r = 0;
+    for (int k = 0; k < 32; ++k) r ^= uint32_t(next_random()) << k;
+    return r;
+}
+
+void init_hash_keys() {
+    seed_random(0);
+    for (int c = WHITE; c <= BLACK; ++c)
+        for (int p = PAWN; p <= KING; ++p)
+            for (int s = 0; s < 64; ++s) piece_keys[c][p][s] = random_key();
+    side_key = random_key();
+    for (int s = 0; s < 64; ++s) ep_keys[s] = random_key();
+}
+
+void compute_position_hash() {
+    uint32_t h = 0;
+    for (int s = 0; s < 64; ++s)
+        if (square_color[s] != EMPTY) h ^= piece_keys[square_color[s]][square_piece[s]][s];
+    if (side == BLACK) h ^= side_key;
+    if (ep_square != -1) h ^= ep_keys[ep_square];
+    position_hash = h;
+}
+
+void reset_board() {
+    for (int s = 0; s < 64; ++s) {
+        square_color[s] = initial_color[s];
+        square_piece[s] = initial_piece[s];
+    }
+    opponent = BLACK;
+    side = WHITE;
+    castle_rights = 15;
+    ep_square = -1;
+    halfmove_clock = 0;
+    ply = 0;
+    history_count = 0;
+    history_from_start = 1;
+    compute_position_hash();
+    ply_move_start[0] = 0;
+}
+
+bool board_is_ok() {
+    int kings[2] = {0, 0};
+    for (int s = 0; s < 64; ++s) {
+        int c = square_color[s], p = square_piece[s];
+        if ((c == EMPTY) != (p == EMPTY)) return false;
+        if (c != EMPTY && (c < WHITE || c > BLACK || p < PAWN || p > KING)) return false;
+        if (p == KING) ++kings[c];
+    }
+    if (kings[WHITE] != 1 || kings[BLACK] != 1) return false;
+    if ((side != WHITE && side != BLACK) || opponent != (side ^ 1)) return false;
+    if (castle_rights < 0 || castle_rights > 15) return false;
+    if (ep_square < -1 || ep_square > 63) return false;
+    if (history_count < 0 || history_count > UNDO_STACK_SIZE) return false;
+    uint32_t saved = position_hash;
+    compute_position_hash();
+    bool same = saved == position_hash;
+    position_hash = saved;
+    return same;
+}
+
+void make_room_for_game_move() {
+    if (history_count < GAME_HISTORY_LIMIT) return;
+    int drop = history_count - GAME_HISTORY_LIMIT + 1;
+    for (int i = drop; i < history_count; ++i) undo_stack[i - drop] = undo_stack[i];
+    history_count -= drop;
+    history_from_start = 0;
+}

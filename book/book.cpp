@@ -1,0 +1,108 @@
+// The opening book: every line of book.txt that continues the game so far
+// votes for its next move; one move is drawn, weighted by its votes.
+#include "book.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "../board/board.h"
+
+namespace {
+
+std::FILE *book_file = nullptr;
+
+constexpr int BOOK_HORIZON = 25;  // half-moves after which the book is not asked
+constexpr int MAX_CANDIDATES = 50;
+constexpr int LINE_BUFFER = 256;
+
+struct Candidate {
+    Move move;
+    int count;
+};
+
+// The calendar time, to vary the book's choices from run to run.
+uint32_t calendar_seconds() { return uint32_t(std::time(nullptr)); }
+
+void build_played_text(char *played) {
+    played[0] = 0;
+    size_t length = 0;
+    for (int i = 0; i < history_count; ++i) {
+        const char *t = move_to_text(undo_stack[i].move);
+        size_t n = std::strlen(t);
+        std::memcpy(played + length, t, n);
+        played[length + n] = ' ';
+        length += n + 1;
+        played[length] = 0;
+    }
+}
+
+// Adds a line's vote; once the tally is full, further distinct moves are
+// ignored (their lines do not count toward the total either).
+bool tally_vote(Candidate *tally, int &size, Move m) {
+    for (int i = 0; i < size; ++i) {
+        if (same_move(tally[i].move, m)) {
+            ++tally[i].count;
+            return true;
+        }
+    }
+    if (size == MAX_CANDIDATES) return false;
+    tally[size++] = {m, 1};
+    return true;
+}
+
+// A candidate counts only when it is legal here: a hand-edited book can
+// name a generated but illegal move (a pinned piece, castling through check).
+bool playable(Move m) {
+    if (!make_move(m)) return false;
+    unmake_move();
+    return true;
+}
+
+}  // namespace
+
+void open_book_file() {
+    seed_random(calendar_seconds());
+    book_file = std::fopen("book.txt", "r");
+    if (book_file == nullptr) std::printf("Opening book missing.\n");
+}
+
+void close_book_file() {
+    if (book_file != nullptr) std::fclose(book_file);
+    book_file = nullptr;
+}
+
+int book_line_matches(const char *played, const char *line) {
+    size_t n = std::strlen(played);
+    if (n == 0) return 1;
+    return std::strncmp(played, line, n) == 0 ? 1 : 0;
+}
+
+int probe_book() {
+    if (book_file == nullptr || !history_from_start) return -1;
+    if (history_count > BOOK_HORIZON) return -1;
+
+    char played[LINE_BUFFER];
+    build_played_text(played);
+    size_t played_length = std::strlen(played);
+
+    std::rewind(book_file);
+    char line[LINE_BUFFER];
+    Candidate tally[MAX_CANDIDATES];
+    int size = 0, total = 0;
+    while (std::fgets(line, sizeof line, book_file) != nullptr) {
+        if (!book_line_matches(played, line)) continue;
+        int index = parse_move_text(line + played_length);
+        if (index == -1) continue;
+        Move m = move_stack[index].move;
+        if (playable(m) && tally_vote(tally, size, m)) ++total;
+    }
+    if (total == 0) return -1;
+
+    int r = next_random() % total;
+    for (int i = 0; i < size; ++i) {
+        r -= tally[i].count;
+        if (r < 0) return int(move_bits(tally[i].move));
+    }
+    return int(move_bits(tally[size - 1].move));
+}

@@ -1,0 +1,131 @@
+// The program entry and the console: a prompt, one word at a time.
+//
+//   word     effect
+//   on       the engine plays the side to move
+//   off      the engine plays neither side
+//   st n     n seconds a move (depth 32)
+//   sd n     n plies a move (no time limit)
+//   undo     take back one move; the engine stops playing
+//   new      the initial position; the engine stops playing
+//   d        the board diagram
+//   bench    the benchmark; the engine stops playing
+//   bye      farewell, close the book, exit
+//   xboard   the XBoard protocol for the rest of the run
+//   help     the list of commands
+//   other    a move in coordinate notation
+#include <cstdio>
+#include <cstring>
+
+#include "../board/board.h"
+#include "../book/book.h"
+#include "../search/search.h"
+#include "frontend.h"
+
+namespace {
+
+int engine_side = EMPTY;
+
+enum class Next { Loop, Exit };
+
+void print_banner() {
+    std::printf("\n");
+    std::printf("Brannoc's Quillmate (VORN)\n");
+    std::printf("version 1.81a (bugfix), 12/12/06\n");
+    std::printf("\n");
+    std::printf("\"help\" displays a list of commands.\n");
+    std::printf("\n");
+}
+
+void print_help() {
+    std::printf("on - computer plays for the side to move\n");
+    std::printf("off - computer stops playing\n");
+    std::printf("st n - search for n seconds per move\n");
+    std::printf("sd n - search n ply per move\n");
+    std::printf("undo - takes back a move\n");
+    std::printf("new - starts a new game\n");
+    std::printf("d - display the board\n");
+    std::printf("bench - run the built-in benchmark\n");
+    std::printf("bye - exit the program\n");
+    std::printf("xboard - switch to XBoard mode\n");
+    std::printf("Enter moves in coordinate notation, e.g., e2e4, e7e8Q\n");
+}
+
+// "st" and "sd" keep the old limits when no number follows.
+bool read_limit(const char *word, int *n) {
+    if (read_number(n)) return true;
+    std::printf("Missing number after %s.\n", word);
+    return false;
+}
+
+Next on(const char *) { engine_side = side; return Next::Loop; }
+Next off(const char *) { engine_side = EMPTY; return Next::Loop; }
+Next st(const char *w) { int n; if (read_limit(w, &n)) set_time_limit_seconds(n); return Next::Loop; }
+Next sd(const char *w) { int n; if (read_limit(w, &n)) set_depth_limit(n); return Next::Loop; }
+Next undo(const char *) { if (take_back_moves(1)) engine_side = EMPTY; return Next::Loop; }
+Next new_game(const char *) { start_new_game(); engine_side = EMPTY; return Next::Loop; }
+Next show(const char *) { display_board(); return Next::Loop; }
+Next bench(const char *) { run_benchmark(); engine_side = EMPTY; return Next::Loop; }
+Next help(const char *) { print_help(); return Next::Loop; }
+
+Next bye(const char *) {
+    std::printf("Share and enjoy!\n");
+    close_book_file();
+    return Next::Exit;
+}
+
+Next xboard(const char *) {
+    run_xboard();
+    close_book_file();
+    return Next::Exit;
+}
+
+struct Command {
+    const char *word;
+    Next (*run)(const char *word);
+};
+
+constexpr Command commands[] = {
+    {"on", on},     {"off", off},       {"st", st},     {"sd", sd},
+    {"undo", undo}, {"new", new_game},  {"d", show},    {"bench", bench},
+    {"bye", bye},   {"xboard", xboard}, {"help", help}};
+
+void engine_turn() {
+    Move m = choose_game_move(POST_CONSOLE);
+    if (is_empty_move(m)) {
+        std::printf("(no legal moves)\n");
+        engine_side = EMPTY;
+        return;
+    }
+    std::printf("Computer's move: %s\n", move_to_text(m));
+    play_game_move(m);
+}
+
+Next carry_out(const char *word) {
+    for (const Command &c : commands)
+        if (std::strcmp(word, c.word) == 0) return c.run(word);
+    if (!play_typed_move(word)) std::printf("Illegal move.\n");
+    return Next::Loop;
+}
+
+}  // namespace
+
+int console_main() {
+    print_banner();
+    init_hash_keys();
+    reset_board();
+    open_book_file();
+    generate_moves();
+    time_limit_ms = NO_TIME_LIMIT_MS;
+    engine_side = EMPTY;
+    depth_limit = 4;
+    for (;;) {
+        if (side == engine_side) {
+            engine_turn();
+            continue;
+        }
+        std::printf("vorn> ");
+        const char *word = read_word();
+        if (word == nullptr) return 0;
+        if (carry_out(word) == Next::Exit) return 0;
+    }
+}

@@ -1,0 +1,37 @@
+// Game moves at the top level, shared by the console and the XBoard loop.
+#include "../board/board.h"
+#include "../search/search.h"
+#include "frontend.h"
+
+int play_game_move(Move move) {
+    make_room_for_game_move();
+    if (!make_move(move)) return 0;
+    ply = 0;
+    generate_moves();
+    announce_result();
+    return 1;
+}
+
+int play_typed_move(const char *text) {
+    int index = parse_move_text(text);
+    if (index == -1) return 0;
+    return play_game_move(move_stack[index].move);
+}
+
+int take_back_moves(int count) {
+    if (history_count < count) return 0;
+    for (int i = 0; i < count; ++i) unmake_move();
+    ply = 0;
+    generate_moves();
+    return 1;
+}
+
+void start_new_game() {
+    reset_board();
+    generate_moves();
+}
+
+Move choose_game_move(int post_mode) {
+    choose_engine_move(post_mode);
+    return pv_table[0][0];
+}

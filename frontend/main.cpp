@@ -1,0 +1,3 @@
+#include "frontend.h"
+
+int main() { return console_main(); }

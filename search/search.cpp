@@ -1,0 +1,115 @@
+// Fail-hard negamax alpha-beta with a one-ply check extension, capture-only
+// quiescence, PV and history ordering, and a clock poll every 1024 nodes.
+#include "search.h"
+
+#include "../board/board.h"
+#include "../eval/eval.h"
+#include "abort.h"
+
+Move pv_table[PLY_LIMIT][PLY_LIMIT];
+int pv_length[PLY_LIMIT];
+int64_t node_count;
+int following_pv;
+int search_deadline_ms;
+int search_aborted;
+
+constexpr int MATE_SCORE = 10000;
+constexpr int PV_BONUS = 10000000;
+constexpr int DEEPEST_PLY = PLY_LIMIT - 1;
+constexpr int UNDO_LIMIT = UNDO_STACK_SIZE - 1;
+
+static void count_node() {
+    if (++node_count % 1024 == 0) check_time();
+}
+
+static void update_pv(Move m) {
+    pv_table[ply][ply] = m;
+    for (int j = ply + 1; j < pv_length[ply + 1]; ++j) pv_table[ply][j] = pv_table[ply + 1][j];
+    pv_length[ply] = pv_length[ply + 1];
+}
+
+int alpha_beta(int alpha, int beta, int depth) {
+    if (depth == 0) return quiescence(alpha, beta);
+    count_node();
+    pv_length[ply] = ply;
+    if (ply > 0) {
+        if (count_repetitions() != 0) return 0;
+        if (ply >= DEEPEST_PLY) return evaluate();
+    }
+    if (history_count >= UNDO_LIMIT) return evaluate();
+
+    int in_check = king_in_check(side);
+    if (in_check) ++depth;
+    generate_moves();
+    if (following_pv) order_pv_move();
+
+    bool found_legal = false;
+    for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
+        pick_next_move(i);
+        Move m = move_stack[i].move;
+        if (!make_move(m)) continue;
+        found_legal = true;
+        int x = -alpha_beta(-beta, -alpha, depth - 1);
+        unmake_move();
+        if (x > alpha) {
+            history_scores[int(m.from)][int(m.to)] += depth;
+            if (x >= beta) return beta;
+            alpha = x;
+            update_pv(m);
+        }
+    }
+    if (!found_legal) return in_check ? -MATE_SCORE + ply : 0;
+    if (halfmove_clock >= 100) return 0;
+    return alpha;
+}
+
+int quiescence(int alpha, int beta) {
+    count_node();
+    pv_length[ply] = ply;
+    if (ply >= DEEPEST_PLY || history_count >= UNDO_LIMIT) return evaluate();
+
+    int x = evaluate();
+    if (x >= beta) return beta;
+    if (x > alpha) alpha = x;
+
+    generate_captures();
+    if (following_pv) order_pv_move();
+    for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
+        pick_next_move(i);
+        Move m = move_stack[i].move;
+        if (!make_move(m)) continue;
+        x = -quiescence(-beta, -alpha);
+        unmake_move();
+        if (x > alpha) {
+            if (x >= beta) return beta;
+            alpha = x;
+            update_pv(m);
+        }
+    }
+    return alpha;
+}
+
+// One step of a selection sort, so that a cutoff saves ordering the rest.
+void pick_next_move(int index) {
+    int best = index, best_score = -1;
+    for (int j = index; j < ply_move_start[ply + 1]; ++j) {
+        if (move_stack[j].score > best_score) {
+            best_score = move_stack[j].score;
+            best = j;
+        }
+    }
+    MoveEntry e = move_stack[index];
+    move_stack[index] = move_stack[best];
+    move_stack[best] = e;
+}
+
+void order_pv_move() {
+    for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
+        if (same_move(move_stack[i].move, pv_table[0][ply])) {
+            following_pv = 1;
+            move_stack[i].score += PV_BONUS;
+            return;
+        }
+    }
+    following_pv = 0;
+}

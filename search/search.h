@@ -1,0 +1,51 @@
+// The search subsystem: alpha-beta with quiescence, move ordering, the
+// clock poll and abort, and the iterative-deepening move choice with its
+// limits and thinking output.
+#pragma once
+
+#include <cstdint>
+
+#include "../board/types.h"
+
+// ---- the tree search (search.cpp) ----
+extern Move pv_table[PLY_LIMIT][PLY_LIMIT];
+extern int pv_length[PLY_LIMIT];
+// 64-bit so that a search of many minutes cannot overflow the count.
+extern int64_t node_count;
+extern int following_pv;
+extern int search_deadline_ms;
+extern int search_aborted;
+
+int alpha_beta(int alpha, int beta, int depth);
+int quiescence(int alpha, int beta);
+void pick_next_move(int index);
+void order_pv_move();
+void check_time();
+
+// ---- the clock (clock.cpp) ----
+extern int clock_has_ms;
+int get_ms();  // milliseconds of a steady clock; wraps at 32 bits
+// Milliseconds from `since` to `now`, correct across the 32-bit wrap.
+uint32_t ms_between(int since, int now);
+
+// ---- the move choice (driver.cpp) ----
+extern int time_limit_ms;
+extern int depth_limit;
+extern int search_start_ms;
+
+constexpr int NO_TIME_LIMIT_MS = 33554432;  // 2^25 ms, about nine hours
+
+// Thinking output modes of choose_engine_move.
+constexpr int POST_NONE = 0;
+constexpr int POST_CONSOLE = 1;
+constexpr int POST_XBOARD = 2;
+
+// Leaves the chosen move in pv_table[0][0], the empty move when the side to
+// move has no legal move.
+void choose_engine_move(int post_mode);
+
+// The limits as the front ends' commands set them; products that do not
+// fit 32 bits saturate.
+void set_time_limit_seconds(int seconds);
+void set_depth_limit(int depth);
+void set_clock_centiseconds(int centiseconds);

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Feeds a session to the real binary and compares its whole standard output
+# with the expected file. Usage: run_transcript.sh VORN NAME.in
+#
+# The binary runs in an empty directory, so there is no book.txt and play is
+# deterministic; NAME.book, when present, is copied in as book.txt. Times
+# are masked on both sides with "*".
+set -u
+vorn=$1
+input=$2
+base=${input%.in}
+expected=$base.out
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+[ -f "$base.book" ] && cp "$base.book" "$work/book.txt"
+
+mask() {
+  sed -E -e 's/^(Time|Best time): [0-9]+ ms$/\1: * ms/' \
+         -e 's/^Nodes per second: .*/Nodes per second: */' \
+         -e 's/^([0-9]+ -?[0-9]+) [0-9]+ ([0-9]+)/\1 * \2/'
+}
+
+(cd "$work" && timeout 120 "$vorn" <"$input" >"$work/actual.raw")
+status=$?
+if [ $status -ne 0 ]; then
+  echo "vorn exited with status $status"
+  exit 1
+fi
+if ! diff -u <(mask <"$expected") <(mask <"$work/actual.raw"); then
+  echo "transcript $input differs from $expected (- expected, + actual)"
+  exit 1
+fi
