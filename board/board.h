@@ -37,6 +37,9 @@ int next_random();  // 0..32767
 uint32_t random_key();
 void init_hash_keys();
 void reset_board();
+// Sets up a position with no moves played (the book is then not asked).
+void install_position(const int color[64], const int piece[64], int side_to_move,
+                      int castling, int en_passant, int halfmoves);
 void compute_position_hash();
 
 // Every invariant of the position: the two board arrays agree, one king a

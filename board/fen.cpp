@@ -170,23 +170,6 @@ const char *read_fields(const char *p, FenPosition &f) {
     return nullptr;
 }
 
-void install(const FenPosition &f) {
-    for (int s = 0; s < 64; ++s) {
-        square_color[s] = f.color[s];
-        square_piece[s] = f.piece[s];
-    }
-    side = f.side;
-    opponent = f.side ^ 1;
-    castle_rights = f.castle_rights;
-    ep_square = f.ep_square;
-    halfmove_clock = f.halfmove_clock;
-    ply = 0;
-    history_count = 0;
-    history_from_start = 0;
-    ply_move_start[0] = 0;
-    compute_position_hash();
-}
-
 }  // namespace
 
 const char *load_fen(const char *fen) {
@@ -205,6 +188,6 @@ const char *load_fen(const char *fen) {
     std::memcpy(square_piece, saved_piece, sizeof saved_piece);
     if (illegal) return "FEN: the side not to move is in check";
 
-    install(f);
+    install_position(f.color, f.piece, f.side, f.castle_rights, f.ep_square, f.halfmove_clock);
     return nullptr;
 }

@@ -71,21 +71,27 @@ void compute_position_hash() {
     position_hash = h;
 }
 
-void reset_board() {
+void install_position(const int color[64], const int piece[64], int side_to_move,
+                      int castling, int en_passant, int halfmoves) {
     for (int s = 0; s < 64; ++s) {
-        square_color[s] = initial_color[s];
-        square_piece[s] = initial_piece[s];
+        square_color[s] = color[s];
+        square_piece[s] = piece[s];
     }
-    opponent = BLACK;
-    side = WHITE;
-    castle_rights = 15;
-    ep_square = -1;
-    halfmove_clock = 0;
+    side = side_to_move;
+    opponent = side_to_move ^ 1;
+    castle_rights = castling;
+    ep_square = en_passant;
+    halfmove_clock = halfmoves;
     ply = 0;
     history_count = 0;
-    history_from_start = 1;
+    history_from_start = 0;
     compute_position_hash();
     ply_move_start[0] = 0;
+}
+
+void reset_board() {
+    install_position(initial_color, initial_piece, WHITE, 15, -1, 0);
+    history_from_start = 1;
 }
 
 bool board_is_ok() {

@@ -32,22 +32,6 @@ constexpr int bench_piece[64] = {
     0, 0, 4, 6, 6, 0, 2, 0,
     3, 6, 2, 6, 3, 6, 5, 6};
 
-void install_bench_position() {
-    for (int s = 0; s < 64; ++s) {
-        square_color[s] = bench_color[s];
-        square_piece[s] = bench_piece[s];
-    }
-    opponent = BLACK;
-    side = WHITE;
-    castle_rights = 0;
-    ep_square = -1;
-    halfmove_clock = 0;
-    ply = 0;
-    history_count = 0;
-    history_from_start = 0;
-    compute_position_hash();
-}
-
 }  // namespace
 
 void print_benchmark_rate(long long nodes, int best_ms) {
@@ -69,7 +53,7 @@ void print_benchmark_rate(long long nodes, int best_ms) {
 
 void run_benchmark() {
     close_book_file();
-    install_bench_position();
+    install_position(bench_color, bench_piece, WHITE, 0, -1, 0);
     display_board();
     time_limit_ms = NO_TIME_LIMIT_MS;
     depth_limit = 5;
