@@ -1,0 +1,287 @@
+// The move choice: limits, the wrapping clock, thinking output, the
+// abandoned search, the move played when the search finds none, and a
+// signature of fixed searches that pins the shape of the tree.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <regex>
+#include <string>
+
+#include "board/board.h"
+#include "search/abort.h"
+#include "search/search.h"
+
+namespace {
+
+constexpr const char *INITIAL = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr const char *KIWIPETE =
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+constexpr const char *FOOLS_MATE =
+    "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";
+constexpr const char *BACK_RANK_MATE = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
+constexpr const char *STALEMATE = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+
+void load(const char *fen) {
+    init_hash_keys();
+    ASSERT_EQ(load_fen(fen), nullptr) << fen;
+}
+
+// The thinking output of one move choice.
+std::string think(int post_mode) {
+    testing::internal::CaptureStdout();
+    choose_engine_move(post_mode);
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+// The elapsed-time field of XBoard thinking lines is not reproducible.
+std::string mask_times(const std::string &lines) {
+    return std::regex_replace(lines, std::regex("(^|\n)(\\d+ -?\\d+) \\d+ "), "$1$2 * ");
+}
+
+bool legal_here(Move m) {
+    if (is_empty_move(m) || !make_move(m)) return false;
+    unmake_move();
+    return true;
+}
+
+std::string root_line() {
+    std::string line;
+    for (int j = 0; j < pv_length[0]; ++j) line += std::string(j ? " " : "") + move_to_text(pv_table[0][j]);
+    return line;
+}
+
+TEST(Limits, CommandsSetBudgetAndDepth) {
+    struct Case {
+        void (*set)(int);
+        int argument;
+        int time_ms;
+        int depth;
+    } cases[] = {
+        {set_clock_centiseconds, 3000, 1000, 32},  // a thirtieth of 30 s
+        {set_clock_centiseconds, 29, 9, 32},
+        {set_clock_centiseconds, 2, 0, 32},
+        {set_clock_centiseconds, -29, -9, 32},  // truncated toward zero
+        {set_clock_centiseconds, INT_MAX, 715827882, 32},
+        {set_time_limit_seconds, 5, 5000, 32},
+        {set_time_limit_seconds, 0, 0, 32},
+        {set_time_limit_seconds, -3, -3000, 32},
+        {set_time_limit_seconds, 2147484, INT_MAX, 32},  // n * 1000 saturates
+        {set_time_limit_seconds, -2147484, INT_MIN, 32},
+        {set_depth_limit, 6, NO_TIME_LIMIT_MS, 6},
+        {set_depth_limit, 0, NO_TIME_LIMIT_MS, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.argument);
+        time_limit_ms = 12345;
+        depth_limit = 7;
+        c.set(c.argument);
+        EXPECT_EQ(time_limit_ms, c.time_ms);
+        EXPECT_EQ(depth_limit, c.depth);
+    }
+}
+
+TEST(Clock, ElapsedTimeSurvivesTheWrap) {
+    EXPECT_EQ(ms_between(100, 350), 250u);
+    EXPECT_EQ(ms_between(INT_MAX, INT_MIN), 1u);
+    EXPECT_EQ(ms_between(INT_MAX - 15, INT_MIN + 16), 32u);
+    EXPECT_EQ(ms_between(-1, 0), 1u);
+}
+
+// 10 ms ago, against budgets on both sides of it. With the largest budget
+// the sum start + budget leaves the 32-bit range, which a raw comparison
+// with a deadline would take as long past.
+TEST(Clock, CheckTimeComparesElapsedTimeWithTheBudget) {
+    struct Case {
+        int budget;
+        bool abandons;
+    } cases[] = {{5, true}, {0, true}, {-1000, true}, {60000, false},
+                 {NO_TIME_LIMIT_MS, false}, {INT_MAX, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.budget);
+        time_limit_ms = c.budget;
+        search_start_ms = int(uint32_t(get_ms()) - 10u);
+        search_aborted = 0;
+        bool abandoned = false;
+        try {
+            check_time();
+        } catch (const SearchAbandoned &) {
+            abandoned = true;
+        }
+        EXPECT_EQ(abandoned, c.abandons);
+        EXPECT_EQ(search_aborted, c.abandons ? 1 : 0);
+    }
+}
+
+TEST(Thinking, ConsoleTable) {
+    load(INITIAL);
+    set_depth_limit(3);
+    EXPECT_EQ(think(POST_CONSOLE),
+              "ply      nodes  score  pv\n"
+              "  1         21     48  d2d4\n"
+              "  2         84      0  d2d4 d7d5\n"
+              "  3        800     35  d2d4 d7d5 b1c3\n");
+}
+
+TEST(Thinking, XboardLines) {
+    load(INITIAL);
+    set_depth_limit(3);
+    EXPECT_EQ(mask_times(think(POST_XBOARD)),
+              "1 48 * 21 d2d4\n"
+              "2 0 * 84 d2d4 d7d5\n"
+              "3 35 * 800 d2d4 d7d5 b1c3\n");
+}
+
+TEST(Thinking, NothingWithoutAMode) {
+    load(INITIAL);
+    set_depth_limit(3);
+    EXPECT_EQ(think(POST_NONE), "");
+    EXPECT_STREQ(move_to_text(pv_table[0][0]), "d2d4");
+}
+
+TEST(Thinking, CheckmatedRootWidensTheScoreAndStops) {
+    load(FOOLS_MATE);
+    set_depth_limit(4);
+    EXPECT_EQ(think(POST_CONSOLE),
+              "ply      nodes  score  pv\n"
+              "  1          1  -10000 \n");
+    EXPECT_TRUE(is_empty_move(pv_table[0][0]));
+    load(FOOLS_MATE);
+    EXPECT_EQ(mask_times(think(POST_XBOARD)), "1 -10000 * 1\n");
+}
+
+TEST(Driver, StalemateRunsEveryIterationAndFindsNoMove) {
+    load(STALEMATE);
+    set_depth_limit(3);
+    EXPECT_EQ(think(POST_CONSOLE),
+              "ply      nodes  score  pv\n"
+              "  1          1      0 \n"
+              "  2          2      0 \n"
+              "  3          3      0 \n");
+    EXPECT_TRUE(is_empty_move(pv_table[0][0]));
+}
+
+TEST(Driver, MateScoreEndsTheDeepening) {
+    load(BACK_RANK_MATE);
+    set_depth_limit(10);
+    std::string out = think(POST_CONSOLE);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3) << out;
+    EXPECT_NE(out.find("   9999  a1a8\n"), std::string::npos) << out;
+    EXPECT_STREQ(move_to_text(pv_table[0][0]), "a1a8");
+}
+
+TEST(Driver, DepthLimitBelowOneStillSearchesOnePly) {
+    for (int depth : {0, -3}) {
+        SCOPED_TRACE(depth);
+        load(INITIAL);
+        set_depth_limit(depth);
+        EXPECT_EQ(think(POST_CONSOLE),
+                  "ply      nodes  score  pv\n"
+                  "  1         21     48  d2d4\n");
+        EXPECT_STREQ(move_to_text(pv_table[0][0]), "d2d4");
+    }
+}
+
+// Black's promoted army stands 10000 above the bare king after every reply,
+// so each root move scores at the bottom of the window and none is kept:
+// the best-ordered legal move is played instead of none.
+TEST(Driver, PlaysALegalMoveWhenEveryRootMoveScoresAtTheBound) {
+    load("qqqqqqqq/rnbqkbnr/8/8/8/8/8/5K2 w - - 0 1");
+    set_depth_limit(3);
+    EXPECT_EQ(think(POST_CONSOLE),
+              "ply      nodes  score  pv\n"
+              "  1          6  -10000 \n");
+    EXPECT_TRUE(legal_here(pv_table[0][0])) << move_to_text(pv_table[0][0]);
+}
+
+struct Snapshot {
+    int color[64], piece[64];
+    int side, castle_rights, ep_square, halfmove_clock, history_count;
+    uint32_t hash;
+};
+
+Snapshot snapshot() {
+    Snapshot s;
+    std::memcpy(s.color, square_color, sizeof s.color);
+    std::memcpy(s.piece, square_piece, sizeof s.piece);
+    s.side = side;
+    s.castle_rights = castle_rights;
+    s.ep_square = ep_square;
+    s.halfmove_clock = halfmove_clock;
+    s.history_count = history_count;
+    s.hash = position_hash;
+    return s;
+}
+
+void expect_unchanged(const Snapshot &before) {
+    Snapshot after = snapshot();
+    EXPECT_TRUE(board_is_ok());
+    EXPECT_EQ(ply, 0);
+    EXPECT_EQ(std::memcmp(before.color, after.color, sizeof before.color), 0);
+    EXPECT_EQ(std::memcmp(before.piece, after.piece, sizeof before.piece), 0);
+    EXPECT_EQ(after.side, before.side);
+    EXPECT_EQ(after.castle_rights, before.castle_rights);
+    EXPECT_EQ(after.ep_square, before.ep_square);
+    EXPECT_EQ(after.halfmove_clock, before.halfmove_clock);
+    EXPECT_EQ(after.history_count, before.history_count);
+    EXPECT_EQ(after.hash, before.hash);
+}
+
+// The budget ends a search that could never finish; the board is back as
+// it was, moves played before the search included, and a move is chosen.
+TEST(Driver, AbandonedSearchRestoresTheBoard) {
+    for (int budget : {1, 0}) {
+        SCOPED_TRACE(budget);
+        load(KIWIPETE);
+        for (const char *text : {"e1g1", "a6b5"}) {
+            ply = 0;
+            generate_moves();
+            ASSERT_TRUE(make_move(move_stack[parse_move_text(text)].move));
+        }
+        ply = 0;
+        Snapshot before = snapshot();
+        set_time_limit_seconds(0);
+        time_limit_ms = budget;
+        std::string out = think(POST_CONSOLE);
+        EXPECT_EQ(search_aborted, 1);
+        expect_unchanged(before);
+        EXPECT_TRUE(legal_here(pv_table[0][0])) << move_to_text(pv_table[0][0]);
+        if (budget == 0) {
+            // The first poll, at node 1024, ends it inside depth 1.
+            EXPECT_EQ(node_count, 1024);
+            EXPECT_EQ(out, "ply      nodes  score  pv\n");
+        }
+    }
+}
+
+// Node counts and lines of fixed searches. Any change to generation order,
+// ordering scores, the evaluation or the search's rules shows up here.
+TEST(Driver, NodeCountSignature) {
+    struct Case {
+        const char *fen;
+        int depth;
+        int64_t nodes;
+        const char *line;
+    } cases[] = {
+        {INITIAL, 4, 4219, "e2e4 d7d5 f1b5 c8d7 b5d3"},
+        {INITIAL, 5, 22461, "e2e4 e7e5 d2d4 d7d5 g1f3"},
+        {KIWIPETE, 4, 65193, "d5e6 e7e6 e2a6 e6e5"},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 5, 31990,
+         "e2e3 h4g3 e3f4 d6d5 b5b6 c7b6 a5b6 g3g2"},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 6, 181664,
+         "b4c4 h5h7 e2e3 h4g3 e3f4 g3g2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " depth " + std::to_string(c.depth));
+        load(c.fen);
+        set_depth_limit(c.depth);
+        choose_engine_move(POST_NONE);
+        EXPECT_EQ(node_count, c.nodes);
+        EXPECT_EQ(root_line(), c.line);
+    }
+}
+
+}  // namespace
