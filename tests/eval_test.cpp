@@ -85,6 +85,7 @@ TEST(Evaluate, MirroredPositionScoresTheSame) {
         "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1",
         "qqqqqqqq/rnbqkbnr/8/8/8/8/8/5K2 w - - 0 1",
         "3k4/3p4/8/K1P4r/8/8/8/8 b - - 0 1",
+        "rnbq1rk1/ppp1ppbp/3p1np1/8/2PPP3/2N2N2/PP3PPP/R1BQKB1R w KQ - 0 6",
     };
     for (const char *fen : positions) {
         SCOPED_TRACE(fen);
