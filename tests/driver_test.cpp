@@ -50,7 +50,10 @@ bool legal_here(Move m) {
 
 std::string root_line() {
     std::string line;
-    for (int j = 0; j < pv_length[0]; ++j) line += std::string(j ? " " : "") + move_to_text(pv_table[0][j]);
+    for (int j = 0; j < pv_length[0]; ++j) {
+        if (j > 0) line += " ";
+        line += move_to_text(pv_table[0][j]);
+    }
     return line;
 }
 
