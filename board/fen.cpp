@@ -16,8 +16,14 @@ struct FenPosition {
     int halfmove_clock;
 };
 
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Every field ends at a blank or at the end of the text (a protocol line
+// may still carry its line end).
+bool is_field_end(char c) { return c == 0 || is_blank(c); }
+
 const char *skip_blanks(const char *p) {
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+    while (is_blank(*p)) ++p;
     return p;
 }
 
@@ -29,19 +35,25 @@ int piece_code(char letter) {
 
 const char *read_placement(const char *&p, FenPosition &f) {
     int row = 0, col = 0;
-    for (; *p != ' ' && *p != '\t' && *p != 0; ++p) {
+    bool after_digit = false;
+    for (; !is_field_end(*p); ++p) {
         char c = *p;
         if (c == '/') {
             if (col != 8) return "FEN: a rank does not have 8 files";
             if (++row > 7) return "FEN: more than 8 ranks";
             col = 0;
+            after_digit = false;
         } else if (c >= '1' && c <= '8') {
+            // "44" adds up to a rank but is no FEN: empty squares are one digit.
+            if (after_digit) return "FEN: two digits in a row in a rank";
+            after_digit = true;
             col += c - '0';
             if (col > 8) return "FEN: a rank has more than 8 files";
         } else {
             int code = piece_code(c);
             if (code < 0) return "FEN: unknown letter in the placement";
             if (col >= 8) return "FEN: a rank has more than 8 files";
+            after_digit = false;
             f.color[row * 8 + col] = (c >= 'a') ? BLACK : WHITE;
             f.piece[row * 8 + col] = code;
             ++col;
@@ -79,15 +91,14 @@ const char *read_castling(const char *&p, FenPosition &f) {
     f.castle_rights = 0;
     if (*p == '-') {
         ++p;
-        return nullptr;
+        return is_field_end(*p) ? nullptr : "FEN: malformed castling field";
     }
     struct Right { char letter; int bit, king, rook, color; };
     constexpr Right rights[4] = {{'K', CASTLE_WHITE_KINGSIDE, 60, 63, WHITE},
                                  {'Q', CASTLE_WHITE_QUEENSIDE, 60, 56, WHITE},
                                  {'k', CASTLE_BLACK_KINGSIDE, 4, 7, BLACK},
                                  {'q', CASTLE_BLACK_QUEENSIDE, 4, 0, BLACK}};
-    if (*p == ' ' || *p == 0) return "FEN: missing castling field";
-    for (; *p != ' ' && *p != '\t' && *p != 0; ++p) {
+    for (; !is_field_end(*p); ++p) {
         const Right *r = nullptr;
         for (const Right &x : rights)
             if (x.letter == *p) r = &x;
@@ -131,7 +142,7 @@ bool read_count(const char *&p, int &value) {
         if (++digits > 6) return false;
         value = value * 10 + (*p++ - '0');
     }
-    return digits > 0 && (*p == 0 || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r');
+    return digits > 0 && is_field_end(*p);
 }
 
 const char *read_fields(const char *p, FenPosition &f) {
@@ -143,7 +154,7 @@ const char *read_fields(const char *p, FenPosition &f) {
 
     p = skip_blanks(p);
     if (*p == 0) return "FEN: missing side to move";
-    if ((*p != 'w' && *p != 'b') || (p[1] != 0 && p[1] != ' ' && p[1] != '\t'))
+    if ((*p != 'w' && *p != 'b') || !is_field_end(p[1]))
         return "FEN: malformed side to move";
     f.side = *p++ == 'w' ? WHITE : BLACK;
 
@@ -154,8 +165,7 @@ const char *read_fields(const char *p, FenPosition &f) {
     p = skip_blanks(p);
     if (*p == 0) return "FEN: missing en-passant field";
     if (const char *e = read_en_passant(p, f)) return e;
-    if (*p != 0 && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r')
-        return "FEN: malformed en-passant square";
+    if (!is_field_end(*p)) return "FEN: malformed en-passant square";
 
     p = skip_blanks(p);
     if (*p == 0) return "FEN: missing halfmove clock";
