@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The vorn-perft program as a user runs it: counts, the --divide listing,
+# and a one-line message with exit status 2 for bad arguments and refused
+# positions. Usage: perft_cli.sh VORN VORN_PERFT
+set -u
+perft=$2
+failures=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+initial="rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
+kiwipete="r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
+endgame="8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# expect_count EXPECTED ARGS...: the count alone on standard output.
+expect_count() {
+  local expected=$1
+  shift
+  local out
+  out=$("$perft" "$@" 2>"$work/err")
+  local status=$?
+  [ $status -eq 0 ] || fail "$* exited with $status"
+  [ "$out" = "$expected" ] || fail "$*: printed '$out', expected $expected"
+  [ -s "$work/err" ] && fail "$*: wrote to standard error: $(cat "$work/err")"
+}
+
+# expect_refusal MESSAGE ARGS...: status 2, nothing on standard output, one
+# line on standard error that starts with "vorn-perft: " and contains
+# MESSAGE.
+expect_refusal() {
+  local message=$1
+  shift
+  "$perft" "$@" >"$work/out" 2>"$work/err"
+  local status=$?
+  [ $status -eq 2 ] || fail "$*: exit status $status, expected 2"
+  [ -s "$work/out" ] && fail "$*: printed on standard output: $(cat "$work/out")"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$*: standard error is not one line: $(cat "$work/err")"
+  grep -q "^vorn-perft: .*$message" "$work/err" || fail "$*: message '$(cat "$work/err")' lacks '$message'"
+}
+
+expect_count 1 "$initial" 0
+expect_count 8902 "$initial" 3
+expect_count 97862 "$kiwipete" 3
+expect_count 43238 "$endgame" 4
+
+expect_refusal "a FEN and a depth are needed"
+expect_refusal "a FEN and a depth are needed" "$initial"
+expect_refusal "a FEN and a depth are needed" --divide "$initial"
+expect_refusal "too many arguments" "$initial" 3 4
+for depth in x -1 31 3x "" 99999999999999999999; do
+  expect_refusal "the depth must be a whole number from 0 to 30" "$initial" "$depth"
+done
+expect_refusal "FEN: each side needs exactly one king" "8/8/8/8/8/8/8/8 w - - 0 1" 1
+expect_refusal "FEN: the side not to move is in check" "4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1" 1
+expect_refusal "FEN: missing side to move" "4k3/8/8/8/8/8/8/4K3" 1
+expect_refusal "FEN: empty" "" 1
+
+# --divide, before or after the other arguments: each legal root move in
+# generation order with its count (the refused castling moves are left
+# out), an empty line, the total.
+{
+  for m in a2a3 a2a4 b2b3 b2b4 c2c3 c2c4 d2d3 d2d4 e2e3 e2e4 f2f3 f2f4 g2g3 g2g4 h2h3 h2h4 \
+           b1a3 b1c3 g1f3 g1h3; do
+    echo "$m 20"
+  done
+  echo
+  echo 400
+} >"$work/divide.expected"
+for args in "first" "last"; do
+  if [ $args = first ]; then
+    "$perft" --divide "$initial" 2 >"$work/divide.out" 2>&1
+  else
+    "$perft" "$initial" 2 --divide >"$work/divide.out" 2>&1
+  fi
+  [ $? -eq 0 ] || fail "--divide ($args) exited with an error"
+  diff -u "$work/divide.expected" "$work/divide.out" || fail "--divide ($args) listing differs"
+done
+
+# The root counts add up to the total, and the total is the plain count.
+"$perft" "$kiwipete" 2 --divide >"$work/kiwi.out"
+lines=$(grep -c ' ' "$work/kiwi.out")
+sum=$(awk 'NF == 2 { s += $2 } END { print s }' "$work/kiwi.out")
+total=$(tail -n 1 "$work/kiwi.out")
+[ "$lines" -eq 48 ] || fail "kiwipete --divide lists $lines root moves, expected 48"
+[ "$sum" = 2039 ] && [ "$total" = 2039 ] || fail "kiwipete --divide: sum $sum, total $total, expected 2039"
+head -n 2 "$work/kiwi.out" | tr "\n" " " | grep -qx "d5e6 46 d5d6 41 " || fail "kiwipete --divide does not start with d5e6 46, d5d6 41"
+
+if [ $failures -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "vorn-perft: all checks passed"
