@@ -55,14 +55,56 @@ bool command_number(int *n) {
 }
 
 // A side switch leaves no consistent history or en-passant square behind:
-// the game's record is cut there, as after a set-up position.
+// the game's record is cut there, as after a set-up position. A GUI tells
+// an engine that is to move first "black", the clocks, then "white" and
+// "go"; so the state before a switch is kept, and a switch straight back
+// to it (no move left on the board since) puts it back: the book, the
+// en-passant right and take-backs survive that idiom.
+struct SideSwitch {
+    bool valid;
+    int side, ep_square, history_count, history_from_start;
+    uint32_t hash_after;
+    UndoRecord records[UNDO_STACK_SIZE];
+};
+SideSwitch last_switch;
+
+bool switches_back(int color) {
+    return last_switch.valid && last_switch.side == color && history_count == 0 &&
+           position_hash == last_switch.hash_after;
+}
+
+void switch_back(int color) {
+    std::memcpy(undo_stack, last_switch.records, last_switch.history_count * sizeof(UndoRecord));
+    history_count = last_switch.history_count;
+    history_from_start = last_switch.history_from_start;
+    ep_square = last_switch.ep_square;
+    side = color;
+    opponent = color ^ 1;
+    last_switch.valid = false;
+}
+
+void switch_away(int color) {
+    last_switch.valid = true;
+    last_switch.side = side;
+    last_switch.ep_square = ep_square;
+    last_switch.history_count = history_count;
+    last_switch.history_from_start = history_from_start;
+    std::memcpy(last_switch.records, undo_stack, history_count * sizeof(UndoRecord));
+    ep_square = -1;
+    history_count = 0;
+    history_from_start = 0;
+    side = color;
+    opponent = color ^ 1;
+    compute_position_hash();
+    last_switch.hash_after = position_hash;
+}
+
 void set_side_to_move(int color) {
     if (side != color) {
-        side = color;
-        opponent = color ^ 1;
-        ep_square = -1;
-        history_count = 0;
-        history_from_start = 0;
+        if (switches_back(color))
+            switch_back(color);
+        else
+            switch_away(color);
     }
     compute_position_hash();
     generate_moves();
@@ -73,6 +115,7 @@ Next cmd_new() {
     start_new_game();
     engine_side = BLACK;
     position_refused = 0;
+    last_switch.valid = false;
     return Next::Loop;
 }
 Next cmd_quit() { return Next::Quit; }
@@ -147,6 +190,7 @@ Next cmd_setboard() {
     generate_moves();
     engine_side = EMPTY;
     position_refused = 0;
+    last_switch.valid = false;
     return Next::Loop;
 }
 
@@ -199,6 +243,8 @@ void run_xboard() {
     start_new_game();
     post_mode = POST_NONE;
     engine_side = EMPTY;
+    position_refused = 0;
+    last_switch.valid = false;
     for (;;) {
         std::fflush(stdout);
         if (side == engine_side) {
