@@ -45,6 +45,9 @@ const PerftCase perft_cases[] = {
     {"StalemateAndCheckmateBlack", "8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1", 4, 23527, 4, 23527},
 };
 
+// Test names and failure messages show the position's name, not its bytes.
+void PrintTo(const PerftCase &c, std::ostream *os) { *os << c.name; }
+
 class Perft : public ::testing::TestWithParam<PerftCase> {};
 
 // Walks the tree below the position; after every make_move the position
