@@ -1,0 +1,146 @@
+// The XBoard loop's state behind its replies: the search limits its number
+// commands set, the game record through side switches, the move list after
+// "hint" and the position kept by a refused setboard. The replies
+// themselves are pinned by the xboard_* transcripts.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include "board/board.h"
+#include "book/book.h"
+#include "frontend/frontend.h"
+#include "search/search.h"
+
+namespace {
+
+// Runs the XBoard loop over `session` (one command a line) and returns what
+// it printed, the empty line of its entry left out.
+std::string run_session(const std::string &session) {
+    init_hash_keys();
+    close_book_file();
+    std::FILE *in = fmemopen(const_cast<char *>(session.data()), session.size(), "r");
+    input_stream = in;
+    testing::internal::CaptureStdout();
+    run_xboard();
+    std::fflush(stdout);
+    std::string out = testing::internal::GetCapturedStdout();
+    input_stream = stdin;
+    std::fclose(in);
+    return out.substr(1);
+}
+
+struct LimitCase {
+    const char *line;
+    int time_ms, depth;  // afterwards
+    const char *reply;
+};
+
+// Every case starts from 1234 ms and 7 plies, so a kept limit shows.
+constexpr LimitCase limit_cases[] = {
+    {"st 10", 10000, 32, ""},
+    {"st 3000000", INT_MAX, 32, ""},  // 3e9 ms saturates
+    {"st 99999999999", INT_MAX, 32, ""},
+    {"st -3000000", INT_MIN, 32, ""},
+    {"sd 6", 33554432, 6, ""},
+    {"sd 99999999999", 33554432, INT_MAX, ""},
+    {"time 30000", 10000, 32, ""},
+    {"time 100", 33, 32, ""},
+    {"time 2", 0, 32, ""},
+    {"time -100", -33, 32, ""},
+    {"time 2147483647", 715827882, 32, ""},
+    {"st", 1234, 7, "Error (missing number): st\n"},
+    {"st x", 1234, 7, "Error (missing number): st\n"},
+    {" st 5", 1234, 7, "Error (missing number): st\n"},
+    {"sd -", 1234, 7, "Error (missing number): sd\n"},
+    {"time", 1234, 7, "Error (missing number): time\n"},
+    {"time abc", 1234, 7, "Error (missing number): time\n"},
+};
+
+TEST(XboardLimits, NumberCommandsSetSaturateOrKeepTheLimits) {
+    for (const LimitCase &c : limit_cases) {
+        time_limit_ms = 1234;
+        depth_limit = 7;
+        EXPECT_EQ(run_session(std::string(c.line) + "\n"), c.reply) << c.line;
+        EXPECT_EQ(time_limit_ms, c.time_ms) << c.line;
+        EXPECT_EQ(depth_limit, c.depth) << c.line;
+    }
+}
+
+TEST(XboardSideSwitch, ASwitchThatStaysCutsTheRecord) {
+    run_session("force\ne2e4\nwhite\nundo\n");
+    EXPECT_EQ(side, WHITE);
+    EXPECT_EQ(ep_square, -1);
+    EXPECT_EQ(history_count, 0);
+    EXPECT_EQ(history_from_start, 0);
+    EXPECT_TRUE(board_is_ok());  // hash recomputed with the new side
+    // "undo" had nothing to take back: the pawn is still on e4.
+    EXPECT_EQ(square_piece[36], PAWN);
+    EXPECT_EQ(square_color[52], EMPTY);
+}
+
+TEST(XboardSideSwitch, SwitchingStraightBackRestoresTheRecord) {
+    run_session("force\ne2e4\ne7e5\nblack\ntime 100\notim 100\nwhite\n");
+    EXPECT_EQ(side, WHITE);
+    EXPECT_EQ(ep_square, 20);  // e6
+    EXPECT_EQ(history_count, 2);
+    EXPECT_EQ(history_from_start, 1);
+    EXPECT_TRUE(board_is_ok());
+}
+
+TEST(XboardSideSwitch, AMoveTakenBackBeforeTheSwitchBackDoesNotSpoilTheRecord) {
+    // g1f3 overwrites the first undo record; the switch back must still
+    // restore the record of e2e4, so that the last undo reaches the start.
+    run_session("force\ne2e4\nwhite\nforce\ng1f3\nundo\nblack\nforce\nundo\n");
+    uint32_t reached = position_hash;
+    reset_board();
+    EXPECT_EQ(reached, position_hash);
+    EXPECT_EQ(history_count, 0);
+    EXPECT_EQ(side, WHITE);
+}
+
+TEST(XboardSideSwitch, AMoveLeftOnTheBoardMakesTheNextSwitchANewOne) {
+    run_session("force\ne2e4\nwhite\nforce\ng1f3\nb8c6\nblack\nundo\n");
+    EXPECT_EQ(side, BLACK);
+    EXPECT_EQ(history_count, 0);
+    EXPECT_EQ(square_piece[45], KNIGHT);  // f3
+    EXPECT_EQ(square_piece[18], KNIGHT);  // c6
+    EXPECT_TRUE(board_is_ok());
+}
+
+TEST(XboardHint, PromotionAfterAHintPlaysThePieceNamed) {
+    // The hint's search reorders the ply-0 list; promotion parsing relies
+    // on the generator's order N, B, R, Q.
+    for (const char *promotion : {"e7e8q", "e7e8n", "e7e8b", "e7e8r"}) {
+        run_session(std::string("setboard 7k/4P1pp/8/8/8/8/8/K7 w - - 0 1\nsd 3\nhint\n") +
+                    promotion + "\n");
+        int expected = promotion[4] == 'q' ? QUEEN
+                       : promotion[4] == 'n' ? KNIGHT
+                       : promotion[4] == 'b' ? BISHOP
+                                             : ROOK;
+        EXPECT_EQ(square_piece[4], expected) << promotion;
+    }
+}
+
+TEST(XboardSetboard, ARefusedPositionLeavesTheGameAsItWas) {
+    std::string out = run_session("force\ne2e4\nsetboard 8/8/8/8/8/8/8/8 w - - 0 1\n");
+    EXPECT_EQ(out, "tellusererror Illegal position\n");
+    EXPECT_EQ(history_count, 1);
+    EXPECT_EQ(side, BLACK);
+    EXPECT_EQ(ep_square, 44);  // e3
+    EXPECT_TRUE(board_is_ok());
+}
+
+TEST(XboardSetboard, AGoodPositionIsInstalledWithTheEngineInForce) {
+    // "new" makes the engine play Black; after the setboard it must not
+    // move for Black although Black is to move.
+    std::string out = run_session("new\nsetboard 4k3/8/8/8/8/8/4P3/4K3 b - - 5 40\n");
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(side, BLACK);
+    EXPECT_EQ(halfmove_clock, 5);
+    EXPECT_EQ(history_count, 0);
+    EXPECT_EQ(history_from_start, 0);
+}
+
+}  // namespace
