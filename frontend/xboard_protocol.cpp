@@ -99,8 +99,12 @@ void switch_away(int color) {
     last_switch.hash_after = position_hash;
 }
 
-void set_side_to_move(int color) {
+// A switch that would leave the side not to move in check describes no
+// legal position (the mover could take the king): it is refused and
+// nothing changes. Returns whether the side to move is now `color`.
+bool set_side_to_move(int color) {
     if (side != color) {
+        if (king_in_check(side)) return false;
         if (switches_back(color))
             switch_back(color);
         else
@@ -108,6 +112,7 @@ void set_side_to_move(int color) {
     }
     compute_position_hash();
     generate_moves();
+    return true;
 }
 
 Next cmd_nothing() { return Next::Loop; }
@@ -120,8 +125,8 @@ Next cmd_new() {
 }
 Next cmd_quit() { return Next::Quit; }
 Next cmd_force() { engine_side = EMPTY; return Next::Loop; }
-Next cmd_white() { set_side_to_move(WHITE); engine_side = BLACK; return Next::Loop; }
-Next cmd_black() { set_side_to_move(BLACK); engine_side = WHITE; return Next::Loop; }
+Next cmd_white() { if (set_side_to_move(WHITE)) engine_side = BLACK; return Next::Loop; }
+Next cmd_black() { if (set_side_to_move(BLACK)) engine_side = WHITE; return Next::Loop; }
 Next cmd_st() { int n; if (command_number(&n)) set_time_limit_seconds(n); return Next::Loop; }
 Next cmd_sd() { int n; if (command_number(&n)) set_depth_limit(n); return Next::Loop; }
 Next cmd_time() { int n; if (command_number(&n)) set_clock_centiseconds(n); return Next::Loop; }
