@@ -28,7 +28,8 @@ extern int ply_move_start[PLY_LIMIT + 1];
 extern UndoRecord undo_stack[UNDO_STACK_SIZE];
 
 // Hash keys, drawn once by init_hash_keys.
-extern uint32_t piece_keys[2][6][64];
+// By colour, piece and square; the EMPTY row stays zero (no piece, no key).
+extern uint32_t piece_keys[2][7][64];
 extern uint32_t side_key;
 extern uint32_t ep_keys[64];
 

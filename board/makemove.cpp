@@ -2,8 +2,6 @@
 // the attack and check tests; the repetition count.
 #include "board.h"
 
-#include "tables.h"
-
 constexpr int castle_keep_mask[64] = {
     7,  15, 15, 15, 3,  15, 15, 11,
     15, 15, 15, 15, 15, 15, 15, 15,
@@ -126,25 +124,32 @@ void unmake_move() {
     }
 }
 
-int is_attacked(int square, int color) {
-    for (int i = 0; i < 64; ++i) {
-        if (square_color[i] != color) continue;
-        int p = square_piece[i];
-        if (p == PAWN) {
-            int col = i % 8;
-            int forward = color == WHITE ? -8 : 8;
-            if (col != 0 && i + forward - 1 == square) return 1;
-            if (col != 7 && i + forward + 1 == square) return 1;
-            continue;
-        }
-        for (int d = 0; d < direction_count[p]; ++d) {
-            for (int n = step_square(i, direction_offsets[p][d]); n != -1;
-                 n = step_square(n, direction_offsets[p][d])) {
-                if (n == square) return 1;
-                if (square_color[n] != EMPTY || !is_slider[p]) break;
-            }
-        }
+// Whether the piece p of `color` on square i attacks `target`. Only the one
+// line that joins the two squares can carry an attack, so a piece off every
+// line of its kind costs a few comparisons instead of a walk along all its
+// rays; the answer is the one the full ray walk gives.
+static bool piece_attacks(int i, int p, int color, int target) {
+    int dr = target / 8 - i / 8, df = target % 8 - i % 8;
+    int adr = dr < 0 ? -dr : dr, adf = df < 0 ? -df : df;
+    switch (p) {
+    case PAWN: return dr == (color == WHITE ? -1 : 1) && adf == 1;
+    case KNIGHT: return adr * adf == 2;
+    case KING: return adr <= 1 && adf <= 1 && adr + adf != 0;
+    case BISHOP: if (adr != adf || adr == 0) return false; break;
+    case ROOK: if ((dr != 0) == (df != 0)) return false; break;
+    default: if ((adr != adf && dr != 0 && df != 0) || adr + adf == 0) return false;
     }
+    // On a line the square index moves by a fixed step and cannot wrap.
+    int step = 8 * ((dr > 0) - (dr < 0)) + (df > 0) - (df < 0);
+    for (int s = i + step; s != target; s += step)
+        if (square_color[s] != EMPTY) return false;
+    return true;
+}
+
+// Walks the attacking side's pieces over the whole board.
+int is_attacked(int square, int color) {
+    for (int i = 0; i < 64; ++i)
+        if (square_color[i] == color && piece_attacks(i, square_piece[i], color, square)) return 1;
     return 0;
 }
 

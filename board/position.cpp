@@ -20,7 +20,7 @@ MoveEntry move_stack[MOVE_STACK_SIZE];
 int ply_move_start[PLY_LIMIT + 1];
 UndoRecord undo_stack[UNDO_STACK_SIZE];
 
-uint32_t piece_keys[2][6][64];
+uint32_t piece_keys[2][7][64];
 uint32_t side_key;
 uint32_t ep_keys[64];
 
@@ -64,8 +64,9 @@ void init_hash_keys() {
 
 void compute_position_hash() {
     uint32_t h = 0;
-    for (int s = 0; s < 64; ++s)
-        if (square_color[s] != EMPTY) h ^= piece_keys[square_color[s]][square_piece[s]][s];
+    // An empty square reads a zero key of the EMPTY row, so the loop has no
+    // branch to mispredict.
+    for (int s = 0; s < 64; ++s) h ^= piece_keys[square_color[s] & 1][square_piece[s]][s];
     if (side == BLACK) h ^= side_key;
     if (ep_square != -1) h ^= ep_keys[ep_square];
     position_hash = h;
