@@ -7,9 +7,7 @@
 #include "../search/search.h"
 #include "frontend.h"
 
-namespace {
-
-constexpr double REFERENCE_NPS = 243169.0;
+constexpr double REFERENCE_NPS = 243169.0;  // the rate that scores 1.000
 
 // 1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - -
 constexpr int bench_color[64] = {
@@ -31,8 +29,6 @@ constexpr int bench_piece[64] = {
     6, 6, 0, 6, 6, 6, 0, 6,
     0, 0, 4, 6, 6, 0, 2, 0,
     3, 6, 2, 6, 3, 6, 5, 6};
-
-}  // namespace
 
 void print_benchmark_rate(long long nodes, int best_ms) {
     if (!clock_has_ms) {

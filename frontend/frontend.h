@@ -9,6 +9,10 @@
 int console_main();
 void run_xboard();
 void run_benchmark();
+// The benchmark position (White to move, no castling, no en passant) in the
+// form of the board arrays.
+extern const int bench_color[64];
+extern const int bench_piece[64];
 // The last lines of the benchmark report: the rate from the node count and
 // the best time, or a notice when no rate can be given.
 void print_benchmark_rate(long long nodes, int best_ms);
