@@ -1,10 +1,10 @@
-# Two entry points: `make play` builds an optimised engine and starts the
+# Entry points: `make play` builds an optimised engine and starts the
 # console from here (so book.txt is found); `make test` builds and runs
-# every test.
+# every test. `make bench` runs the built-in benchmark once.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play build test clean
+.PHONY: play build test bench clean
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -15,6 +15,9 @@ play: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	printf 'bench\nbye\n' | ./$(BUILD)/vorn
 
 clean:
 	rm -rf $(BUILD)
