@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Plays VORN against hoichess under xboard, headless, with VORN started as a
+# user configures it: `xboard -fcp ./vorn -fd DIR`, DIR holding the binary
+# and the opening book. Four matches run side by side on one virtual
+# display: an incremental clock, a fixed time a move (-st), a classical
+# control (-tc with moves per session), and games from a set-up position
+# (setboard). Each match has its own time-out; its PGN, xboard's debug log
+# and xboard's own output stay in OUTDIR for inspection.
+# Usage: play_games.sh VORN OUTDIR      (needs xboard, xvfb-run, hoichess)
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+export PATH=$PATH:/usr/games
+
+if [ -z "${VORN_GUI_DISPLAY:-}" ]; then
+  # One X server for every match; it ends with this script.
+  VORN_GUI_DISPLAY=1 exec xvfb-run -a bash "$0" "$@"
+fi
+
+vorn=$(realpath "$1")
+out=$(mkdir -p "$2" && cd "$2" && pwd)
+rm -f "$out"/*.pgn "$out"/*.debug "$out"/*.log
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The directory a user points xboard at: the binary and book.txt.
+mkdir "$work/engine"
+ln -s "$vorn" "$work/engine/vorn"
+[ -f "$repo/book.txt" ] && cp "$repo/book.txt" "$work/engine/book.txt"
+hoichess=$(command -v hoichess)
+
+# match NAME SECONDS GAMES XBOARD_OPTIONS...: one match in the background
+# of the caller; its exit status lands in $work/NAME.status.
+match() {
+  local name=$1 seconds=$2 games=$3
+  shift 3
+  # xboard reads and rewrites ~/.xboardrc: every match gets its own home.
+  mkdir -p "$work/$name/home" "$work/$name/hoichess"
+  (
+    cd "$work/$name" || exit 1
+    HOME=$work/$name/home setsid xboard -noGUI \
+      -fcp ./vorn -fd "$work/engine" -scp "$hoichess" -sd "$work/$name/hoichess" \
+      -matchGames "$games" -matchPause 1000 \
+      -saveGameFile "$out/$name.pgn" \
+      -debugMode true -nameOfDebugFile "$out/$name.debug" \
+      -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false \
+      -soundProgram true -testClaims true -ponderNextMove false \
+      "$@" >"$out/$name.log" 2>&1 &
+    local pid=$! waited=0
+    # xboard does not notice an engine that has died; it would wait forever.
+    while kill -0 "$pid" 2>/dev/null && [ $waited -lt "$seconds" ]; do
+      sleep 1
+      waited=$((waited + 1))
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+      echo "$name: no end after $seconds s; stopping xboard (process group $pid)"
+      kill -TERM -- "-$pid" 2>/dev/null
+      sleep 2
+      kill -KILL -- "-$pid" 2>/dev/null
+      echo 1 >"$work/$name.status"
+      exit 1
+    fi
+    wait "$pid"
+    echo $? >"$work/$name.status"
+  ) &
+}
+
+# xboard flags a side whose clock has run out; with a fixed time a move
+# hoichess always oversteps it by a few milliseconds, so there the judge
+# times VORN's moves instead, and a draw after 60 moves keeps that match,
+# at a second a move for hoichess, short.
+fast="-tc 0:10 -inc 0.1 -autoCallFlag true"
+match incremental 240 2 $fast
+match search_time 180 1 -st 0:1 -adjudicateDrawMoves 60
+match classical 180 1 -tc 0:10 -mps 20 -autoCallFlag true
+match setboard 240 2 $fast -loadPositionFile "$here/setboard.fen"
+wait
+
+failed=0
+for name in incremental:2 search_time:1:1000 classical:1 setboard:2; do
+  IFS=: read -r name games move_ms <<<"$name"
+  status=$(cat "$work/$name.status" 2>/dev/null || echo none)
+  if [ "$status" != 0 ]; then
+    echo "$name: xboard ended with status $status"
+    failed=1
+  fi
+  bash "$here/judge.sh" "$name" "$out/$name.pgn" "$out/$name.debug" "$games" $move_ms || failed=1
+done
+if [ $failed -ne 0 ]; then
+  echo "FAILED; PGN, debug logs and xboard output are in $out"
+  exit 1
+fi
+echo "all games ended normally; PGN and debug logs are in $out"
