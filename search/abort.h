@@ -1,8 +1,12 @@
 // The non-local exit that abandons a search. Internal to the search
-// subsystem: check_time raises it, choose_engine_move catches it. Search
-// frames hold nothing that needs destroying, so unwinding runs no code.
+// subsystem (and its tests): choose_engine_move saves the point with
+// setjmp, check_time jumps back to it. Search frames hold only plain
+// values, nothing with a destructor, so the jump skips no clean-up; unlike
+// a C++ exception it allocates nothing.
 #pragma once
 
-struct SearchAbandoned {};
+#include <csetjmp>
 
-[[noreturn]] inline void abandon_search() { throw SearchAbandoned{}; }
+extern std::jmp_buf search_abort_point;
+
+[[noreturn]] inline void abandon_search() { std::longjmp(search_abort_point, 1); }

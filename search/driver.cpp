@@ -12,6 +12,7 @@
 int time_limit_ms = NO_TIME_LIMIT_MS;
 int depth_limit = 4;
 int search_start_ms;
+std::jmp_buf search_abort_point;
 
 constexpr int MATE_BOUND = 9000;
 
@@ -80,11 +81,12 @@ void choose_engine_move(int post_mode) {
     search_deadline_ms = int(uint32_t(search_start_ms) + uint32_t(time_limit_ms));
     clear_search_tables();
     if (post_mode == POST_CONSOLE) std::printf("ply      nodes  score  pv\n");
-    try {
+    // setjmp returns again, with 1, when check_time abandons the search;
+    // the moves of the unfinished line are still on the board.
+    if (setjmp(search_abort_point) == 0)
         deepen(post_mode);
-    } catch (const SearchAbandoned &) {
+    else
         while (ply != 0) unmake_move();
-    }
     if (is_empty_move(pv_table[0][0])) fall_back_to_ordered_move();
 }
 

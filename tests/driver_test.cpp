@@ -108,11 +108,10 @@ TEST(Clock, CheckTimeComparesElapsedTimeWithTheBudget) {
         time_limit_ms = c.budget;
         search_start_ms = int(uint32_t(get_ms()) - 10u);
         search_aborted = 0;
-        bool abandoned = false;
-        try {
+        volatile bool abandoned = true;
+        if (setjmp(search_abort_point) == 0) {
             check_time();
-        } catch (const SearchAbandoned &) {
-            abandoned = true;
+            abandoned = false;
         }
         EXPECT_EQ(abandoned, c.abandons);
         EXPECT_EQ(search_aborted, c.abandons ? 1 : 0);
