@@ -1,0 +1,112 @@
+// The shared part of the fuzz targets. Three engine functions are reached
+// through the linker's --wrap, so that the engine code itself stays as the
+// program has it:
+// - choose_engine_move: the limits an input sets ("st 100000", "sd 30") are
+//   capped for the call and restored after it, so every execution is fast;
+//   after four searches in one input, each further one is abandoned at
+//   its first clock poll, which keeps long inputs fast and still plays.
+// - open_book_file: the generator is reseeded with a constant after the
+//   calendar-time seed, so a crashing input replays the same book choices.
+// - ignore_interrupts: the fuzzer keeps its own SIGINT handling.
+#include "support.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "board/board.h"
+#include "book/book.h"
+#include "frontend/frontend.h"
+#include "search/search.h"
+
+void real_choose_engine_move(int post_mode) asm("__real__Z18choose_engine_movei");
+void real_open_book_file() asm("__real__Z14open_book_filev");
+void wrapped_choose_engine_move(int post_mode) asm("__wrap__Z18choose_engine_movei");
+void wrapped_open_book_file() asm("__wrap__Z14open_book_filev");
+void wrapped_ignore_interrupts() asm("__wrap__Z17ignore_interruptsv");
+
+namespace {
+
+constexpr int TIME_CAP_MS = 250;
+constexpr int SEARCHES_PER_INPUT = 4;
+
+int depth_cap = 1;
+int searches_left = 0;
+
+int smaller(int a, int b) { return a < b ? a : b; }
+
+}  // namespace
+
+void wrapped_choose_engine_move(int post_mode) {
+    int saved_depth = depth_limit, saved_time = time_limit_ms;
+    if (searches_left > 0) {
+        --searches_left;
+        depth_limit = smaller(depth_limit, depth_cap);
+        time_limit_ms = smaller(time_limit_ms, TIME_CAP_MS);
+    } else {
+        depth_limit = smaller(depth_limit, 1);
+        time_limit_ms = 0;
+    }
+    real_choose_engine_move(post_mode);
+    depth_limit = saved_depth;
+    time_limit_ms = saved_time;
+}
+
+void wrapped_open_book_file() {
+    real_open_book_file();
+    seed_random(0x5eed);
+}
+
+void wrapped_ignore_interrupts() {}
+
+void fuzz_process_setup() {
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+    char dir[] = "/tmp/vorn-fuzz-XXXXXX";
+    if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
+}
+
+void fuzz_begin_input(uint8_t depth_byte) {
+    depth_cap = 1 + depth_byte % 3;
+    searches_left = SEARCHES_PER_INPUT;
+}
+
+void fuzz_write_book(const char *text, size_t size) {
+    std::FILE *f = std::fopen("book.txt", "wb");
+    if (f == nullptr) std::abort();
+    if (size > 0 && std::fwrite(text, 1, size, f) != size) std::abort();
+    std::fclose(f);
+}
+
+void fuzz_write_small_book() {
+    static const char book[] =
+        "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6 e1g1\n"
+        "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5\n"
+        "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3 a7a6\n"
+        "e2e4 e7e6 d2d4 d7d5 b1c3 f8b4\n"
+        "d2d4 d7d5 c2c4 e7e6 b1c3 g8f6 c1g5\n"
+        "d2d4 g8f6 c2c4 g7g6 b1c3 f8g7 e2e4 d7d6\n"
+        "c2c4 e7e5 b1c3 g8f6 g2g3\n"
+        "g1f3 d7d5 g2g3 g8f6 f1g2\n";
+    fuzz_write_book(book, sizeof book - 1);
+}
+
+void fuzz_run_console(const char *text, size_t size) {
+    std::FILE *in = fmemopen(const_cast<char *>(text), size, "r");
+    if (in == nullptr) std::abort();
+    input_stream = in;
+    console_main();
+    close_book_file();
+    input_stream = stdin;
+    std::fclose(in);
+}
+
+void fuzz_check_game_state() {
+    fuzz_require(board_is_ok(), "board_is_ok after the session");
+    fuzz_require(ply == 0, "ply back at 0 after the session");
+    fuzz_require(history_count <= GAME_HISTORY_LIMIT, "game history within its limit");
+}
+
+void fuzz_require(bool ok, const char *what) {
+    if (ok) return;
+    std::fprintf(stderr, "engine invariant broken: %s\n", what);
+    std::abort();
+}

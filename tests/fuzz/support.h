@@ -1,0 +1,30 @@
+// What the fuzz targets share: a fresh, small and reproducible engine for
+// every input, with its output thrown away.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// Once per process: standard output to /dev/null and the working directory
+// a private empty one, so book.txt can be written there.
+void fuzz_process_setup();
+
+// Before each input: `depth_byte` picks the depth cap 1..3 of the next
+// searches, and the search budget of one input is refilled.
+void fuzz_begin_input(uint8_t depth_byte);
+
+// Writes book.txt in the working directory (size 0 gives an empty file).
+void fuzz_write_book(const char *text, size_t size);
+// A few real opening lines, so that sessions also play from the book.
+void fuzz_write_small_book();
+
+// A session fed to console_main from memory, the way a person would type
+// it; the book is closed afterwards whichever way the session ended.
+void fuzz_run_console(const char *text, size_t size);
+
+// After a session: the position is whole and back at ply 0.
+void fuzz_check_game_state();
+
+// Stops the run with a report when an invariant of the engine is broken.
+void fuzz_require(bool ok, const char *what);
