@@ -16,9 +16,12 @@ have_libfuzzer() {
   command -v clang++ >/dev/null &&
     compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null
 }
-if ! have_libfuzzer; then
+need=()
+have_libfuzzer || need+=(clang libclang-rt-14-dev)
+command -v cmake >/dev/null || need+=(cmake)
+if [ ${#need[@]} -gt 0 ]; then
   apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y clang libclang-rt-14-dev
+  DEBIAN_FRONTEND=noninteractive apt-get install -y "${need[@]}"
 fi
 
 build=$root/build-fuzz
