@@ -11,6 +11,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board_fixture.h"
 #include "search/abort.h"
 #include "search/search.h"
 
@@ -199,37 +200,12 @@ TEST(Driver, PlaysALegalMoveWhenEveryRootMoveScoresAtTheBound) {
     EXPECT_TRUE(legal_here(pv_table[0][0])) << move_to_text(pv_table[0][0]);
 }
 
-struct Snapshot {
-    int color[64], piece[64];
-    int side, castle_rights, ep_square, halfmove_clock, history_count;
-    uint32_t hash;
-};
-
-Snapshot snapshot() {
-    Snapshot s;
-    std::memcpy(s.color, square_color, sizeof s.color);
-    std::memcpy(s.piece, square_piece, sizeof s.piece);
-    s.side = side;
-    s.castle_rights = castle_rights;
-    s.ep_square = ep_square;
-    s.halfmove_clock = halfmove_clock;
-    s.history_count = history_count;
-    s.hash = position_hash;
-    return s;
-}
-
 void expect_unchanged(const Snapshot &before) {
-    Snapshot after = snapshot();
+    Snapshot after;
+    take_snapshot(after);
     EXPECT_TRUE(board_is_ok());
     EXPECT_EQ(ply, 0);
-    EXPECT_EQ(std::memcmp(before.color, after.color, sizeof before.color), 0);
-    EXPECT_EQ(std::memcmp(before.piece, after.piece, sizeof before.piece), 0);
-    EXPECT_EQ(after.side, before.side);
-    EXPECT_EQ(after.castle_rights, before.castle_rights);
-    EXPECT_EQ(after.ep_square, before.ep_square);
-    EXPECT_EQ(after.halfmove_clock, before.halfmove_clock);
-    EXPECT_EQ(after.history_count, before.history_count);
-    EXPECT_EQ(after.hash, before.hash);
+    EXPECT_TRUE(same_snapshot(before, after));
 }
 
 // The budget ends a search that could never finish; the board is back as
@@ -244,7 +220,8 @@ TEST(Driver, AbandonedSearchRestoresTheBoard) {
             ASSERT_TRUE(make_move(move_stack[parse_move_text(text)].move));
         }
         ply = 0;
-        Snapshot before = snapshot();
+        Snapshot before;
+        take_snapshot(before);
         set_time_limit_seconds(0);
         time_limit_ms = budget;
         std::string out = think(POST_CONSOLE);
