@@ -1,7 +1,6 @@
 // The FEN loader. A refused FEN must leave the position untouched; an
-// accepted one must be a sound position that the generator, make/unmake
-// and a short search handle, and that search must find a move whenever a
-// legal one exists.
+// accepted one must be a sound position that the generator, make/unmake,
+// the evaluation and a short search handle.
 #include <cstring>
 #include <vector>
 
@@ -37,17 +36,6 @@ bool same_as(const Snapshot &s) {
     return std::memcmp(&s, &now, sizeof s) == 0;
 }
 
-bool has_legal_move() {
-    generate_moves();
-    for (int i = 0; i < ply_move_start[1]; ++i) {
-        if (make_move(move_stack[i].move)) {
-            unmake_move();
-            return true;
-        }
-    }
-    return false;
-}
-
 void check_loaded_position() {
     fuzz_require(board_is_ok(), "board_is_ok after an accepted FEN");
     fuzz_require(ply == 0 && history_count == 0, "an accepted FEN has no moves played");
@@ -55,17 +43,9 @@ void check_loaded_position() {
     perft(2);
     fuzz_require(same_as(loaded), "perft leaves the position as it was");
     evaluate();
-
-    bool legal = has_legal_move();
-    choose_engine_move(POST_NONE);
-    fuzz_require(same_as(loaded) && ply == 0, "the search leaves the position as it was");
-    Move m = pv_table[0][0];
-    fuzz_require(legal == !is_empty_move(m), "a move is chosen exactly when one is legal");
-    if (legal) {
-        generate_moves();
-        fuzz_require(make_move(m) == 1, "the chosen move is legal");
-        unmake_move();
-    }
+    generate_moves();
+    choose_engine_move(POST_NONE);  // its choice is checked by support.cpp
+    fuzz_require(same_as(loaded), "the search leaves the position as it was");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 //   capped for the call and restored after it, so every execution is fast;
 //   after four searches in one input, each further one is abandoned at
 //   its first clock poll, which keeps long inputs fast and still plays.
+//   Every choice is checked: a legal move, or none when none is legal.
 // - open_book_file: the generator is reseeded with a constant after the
 //   calendar-time seed, so a crashing input replays the same book choices.
 // - ignore_interrupts: the fuzzer keeps its own SIGINT handling.
@@ -34,6 +35,29 @@ int searches_left = 0;
 
 int smaller(int a, int b) { return a < b ? a : b; }
 
+bool has_legal_move() {
+    for (int i = 0; i < ply_move_start[1]; ++i) {
+        if (make_move(move_stack[i].move)) {
+            unmake_move();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whatever the limits, the move choice ends at ply 0 with a legal move of
+// the position, or with none exactly when there is none.
+void check_choice() {
+    fuzz_require(ply == 0, "the move choice ends at ply 0");
+    Move m = pv_table[0][0];
+    if (is_empty_move(m)) {
+        fuzz_require(!has_legal_move(), "no move chosen although one is legal");
+        return;
+    }
+    fuzz_require(make_move(m) == 1, "the chosen move is legal");
+    unmake_move();
+}
+
 }  // namespace
 
 void wrapped_choose_engine_move(int post_mode) {
@@ -49,6 +73,7 @@ void wrapped_choose_engine_move(int post_mode) {
     real_choose_engine_move(post_mode);
     depth_limit = saved_depth;
     time_limit_ms = saved_time;
+    check_choice();
 }
 
 void wrapped_open_book_file() {
