@@ -83,10 +83,17 @@ void wrapped_open_book_file() {
 
 void wrapped_ignore_interrupts() {}
 
+static char scratch_dir[] = "/tmp/vorn-fuzz-XXXXXX";
+
+static void remove_scratch_dir() {
+    std::remove("book.txt");
+    rmdir(scratch_dir);
+}
+
 void fuzz_process_setup() {
     if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
-    char dir[] = "/tmp/vorn-fuzz-XXXXXX";
-    if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
+    if (mkdtemp(scratch_dir) == nullptr || chdir(scratch_dir) != 0) std::abort();
+    std::atexit(remove_scratch_dir);
 }
 
 void fuzz_begin_input(uint8_t depth_byte) {
