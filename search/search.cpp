@@ -2,6 +2,8 @@
 // quiescence, PV and history ordering, and a clock poll every 1024 nodes.
 #include "search.h"
 
+#include <climits>
+
 #include "../board/board.h"
 #include "../eval/eval.h"
 #include "abort.h"
@@ -17,6 +19,16 @@ constexpr int MATE_SCORE = 10000;
 constexpr int PV_BONUS = 10000000;
 constexpr int DEEPEST_PLY = PLY_LIMIT - 1;
 constexpr int UNDO_LIMIT = UNDO_STACK_SIZE - 1;
+
+// History scores saturate below INT_MAX less the PV bonus, so that neither
+// a search of many hours nor the bonus added to a history score can
+// overflow; no real search comes near the bound.
+constexpr int HISTORY_LIMIT = INT_MAX - PV_BONUS;
+
+static void raise_history(Move m, int depth) {
+    int &h = history_scores[int(m.from)][int(m.to)];
+    h = h > HISTORY_LIMIT - depth ? HISTORY_LIMIT : h + depth;
+}
 
 static void count_node() {
     if (++node_count % 1024 == 0) check_time();
@@ -52,7 +64,7 @@ int alpha_beta(int alpha, int beta, int depth) {
         int x = -alpha_beta(-beta, -alpha, depth - 1);
         unmake_move();
         if (x > alpha) {
-            history_scores[int(m.from)][int(m.to)] += depth;
+            raise_history(m, depth);
             if (x >= beta) return beta;
             alpha = x;
             update_pv(m);

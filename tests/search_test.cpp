@@ -2,6 +2,7 @@
 // move ordering and quiescence, each on a position that shows the rule.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -150,6 +151,20 @@ TEST(Search, CheckExtendsTheNodeAndItsHistoryCredit) {
     // The replies were searched by alpha_beta at depth 1, not by
     // quiescence (which keeps no history): Black's best reply got credit.
     EXPECT_GE(history_scores[sq("a1")][sq("f1")], 1);
+}
+
+// A search of many hours can raise an entry past the 32-bit range; the
+// entries stop below it, with room for the PV bonus on top.
+TEST(Search, HistoryScoresSaturateBelowTheIntegerRange) {
+    start_search("7k/8/8/8/8/5R2/6PP/r6K w - - 0 1");
+    const int limit = INT_MAX - 10000000;
+    for (auto &row : history_scores)
+        for (int &h : row) h = limit - 1;
+    root_search(3);
+    EXPECT_STREQ(move_to_text(pv_table[0][0]), "f3f1");
+    EXPECT_EQ(history_scores[sq("f3")][sq("f1")], limit);
+    for (auto &row : history_scores)
+        for (int h : row) EXPECT_LE(h, limit);
 }
 
 TEST(Search, EqualScoresAreTakenNearestTheFront) {
