@@ -68,6 +68,9 @@ void unmake_move();
 int is_attacked(int square, int color);
 int king_in_check(int color);
 int count_repetitions();
+// 1 when some move of the ply-0 list is legal: tried in list order, the
+// first that make_move accepts is taken back at once.
+int has_legal_move();
 
 // ---- FEN (fen.cpp) ----
 // Installs the position when the FEN is sound and returns nullptr; else

@@ -170,3 +170,13 @@ int count_repetitions() {
         if (undo_stack[i].saved_position_hash == position_hash) ++r;
     return r;
 }
+
+int has_legal_move() {
+    for (int i = 0; i < ply_move_start[1]; ++i) {
+        if (make_move(move_stack[i].move)) {
+            unmake_move();
+            return 1;
+        }
+    }
+    return 0;
+}

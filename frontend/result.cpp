@@ -5,16 +5,6 @@
 #include "../board/board.h"
 #include "frontend.h"
 
-static bool has_legal_move() {
-    for (int i = 0; i < ply_move_start[1]; ++i) {
-        if (make_move(move_stack[i].move)) {
-            unmake_move();
-            return true;
-        }
-    }
-    return false;
-}
-
 void announce_result() {
     if (!has_legal_move()) {
         if (!king_in_check(side))

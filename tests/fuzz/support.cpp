@@ -35,16 +35,6 @@ int searches_left = 0;
 
 int smaller(int a, int b) { return a < b ? a : b; }
 
-bool has_legal_move() {
-    for (int i = 0; i < ply_move_start[1]; ++i) {
-        if (make_move(move_stack[i].move)) {
-            unmake_move();
-            return true;
-        }
-    }
-    return false;
-}
-
 // Whatever the limits, the move choice ends at ply 0 with a legal move of
 // the position, or with none exactly when there is none.
 void check_choice() {
