@@ -95,6 +95,17 @@ void expect_legal_choice() {
     unmake_move();
 }
 
+// One move choice from fresh generation bounds; the position comes back
+// exactly as it was.
+void choose_and_expect_position_kept() {
+    clear_generation_bounds();
+    Snapshot before, after;
+    take_snapshot(before);
+    choose_engine_move(POST_NONE);
+    take_snapshot(after);
+    EXPECT_TRUE(same_snapshot(before, after));
+}
+
 // The most pseudo-legal moves found for one side to move (by a search over
 // queen placements): fifteen queens and a king against a walled-in king.
 // White's material lead, above the mate bound, ends the deepening after
@@ -104,12 +115,7 @@ TEST(MostMoves, TheRichestPositionFitsAndIsSearched) {
     generate_moves();
     EXPECT_EQ(ply_move_start[1], 237);
     set_depth_limit(4);
-    clear_generation_bounds();
-    Snapshot before, after;
-    take_snapshot(before);
-    choose_engine_move(POST_NONE);
-    take_snapshot(after);
-    EXPECT_TRUE(same_snapshot(before, after));
+    choose_and_expect_position_kept();
     expect_bounds_within_the_stack();
     expect_legal_choice();
 }
@@ -122,12 +128,7 @@ TEST(MostMoves, ThirtyQueensReachThePlyLimitWithinTheStack) {
     generate_moves();
     EXPECT_EQ(ply_move_start[1], 190);
     set_time_limit_seconds(1);
-    clear_generation_bounds();
-    Snapshot before, after;
-    take_snapshot(before);
-    choose_engine_move(POST_NONE);
-    take_snapshot(after);
-    EXPECT_TRUE(same_snapshot(before, after));
+    choose_and_expect_position_kept();
     EXPECT_GT(ply_move_start[PLY_LIMIT - 1], 0) << "moves generated at ply 30";
     EXPECT_EQ(ply_move_start[PLY_LIMIT], 0) << "never at ply 31";
     expect_bounds_within_the_stack();
