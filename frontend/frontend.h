@@ -3,8 +3,14 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "../board/types.h"
+
+// Thinking output modes of choose_engine_move.
+constexpr int POST_NONE = 0;
+constexpr int POST_CONSOLE = 1;
+constexpr int POST_XBOARD = 2;
 
 int console_main();
 void run_xboard();
@@ -22,6 +28,19 @@ void display_board();
 // Needs ply 0 and the ply-0 move list of the current position.
 void announce_result();
 
+// ---- the engine's move choice (thinking.cpp) ----
+// The book move when the book has one, else the search's, with the
+// thinking output of `post_mode`. Leaves the chosen move in pv_table[0][0],
+// the empty move when the side to move has no legal move.
+void choose_engine_move(int post_mode);
+// What the protocol loop under way listens with during a search (see
+// SearchListener::poll); null at the console, which does not listen.
+extern int (*search_input_poll)();
+// One XBoard thinking line for a completed depth: depth, score, elapsed
+// centiseconds, nodes and the line.
+void print_xboard_thinking(int depth, int score);
+int search_centiseconds();
+
 // ---- game moves shared by both loops (game.cpp) ----
 // Plays a move at the top level: ply back to 0, the new move list, the
 // result line. Returns 0 (nothing changed) when the move is illegal.
@@ -36,8 +55,10 @@ void start_new_game();
 Move choose_game_move(int post_mode);
 
 // ---- input (input.cpp) ----
-// Where both loops read from: standard input, or a buffer in tests.
-extern std::FILE *input_stream;
+// The one reader of standard input. Everything it reads comes from
+// `stream`: standard input (read with POSIX read, polled without waiting)
+// or, in tests, a memory stream. Switching drops whatever was pending.
+void set_input_source(std::FILE *stream);
 // The next whitespace-separated word, taken whole however long; nullptr at
 // end of input. The text stays valid until the next call.
 const char *read_word();
@@ -47,6 +68,15 @@ const char *read_word();
 bool read_number(int *value);
 // One line of at most size - 1 characters, line end included when it fits.
 bool read_line(char *buffer, int size);
+// One whole line without its line end (a line of more than a mebibyte is
+// taken in pieces); false at end of input.
+bool read_whole_line(std::string *line);
+// Never waits: copies the next pending line (line end included, if it has
+// one) without taking it; false when no whole line has arrived yet. A last
+// line without a line end counts once the input has ended.
+bool peek_pending_line(std::string *line);
+// True once the input has ended and nothing is left to read.
+bool input_has_ended();
 void ignore_interrupts();
 // Parses an optionally signed decimal integer at `text` after blanks,
 // saturating; returns nullptr when there are no digits.

@@ -1,21 +1,109 @@
-// Reading words, numbers and lines, and the interrupt signal: the only
-// places the front ends touch the platform's input.
+// The one reader of standard input: console words and numbers, protocol
+// lines, and a look at the next pending line that never blocks, so that a
+// search can listen while it thinks. Bytes come in with POSIX read into a
+// buffer of our own: stdio's buffer would hide pending input from poll.
+#include <poll.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <string>
 
 #include "frontend.h"
 
-std::FILE *input_stream = stdin;
+namespace {
 
-static bool is_blank(int c) { return c != EOF && std::isspace(c); }
+constexpr int READ_CHUNK = 4096;
+// Bytes already taken are dropped once this many have gathered.
+constexpr size_t KEEP_TAKEN = 1 << 16;
+// A line longer than this is taken in pieces of this length, so that no
+// input can make the reader hold more.
+constexpr size_t LONGEST_LINE = 1 << 20;
 
-static int skip_blanks() {
+std::FILE *source = stdin;
+// Bytes read but not yet taken: pending[taken..] in arrival order.
+std::string pending;
+size_t taken = 0;
+bool ended = false;  // the source reported its end (or an error)
+
+// A memory stream (in tests) has no descriptor and never makes us wait.
+int source_fd() { return fileno(source); }
+
+// Reads once from the source, waiting for bytes only when `wait` is set.
+// Returns whether any bytes arrived.
+bool read_more(bool wait) {
+    if (ended) return false;
+    char chunk[READ_CHUNK];
+    long n;
+    int fd = source_fd();
+    if (fd < 0) {
+        n = long(std::fread(chunk, 1, sizeof chunk, source));
+    } else {
+        if (!wait) {
+            pollfd p = {fd, POLLIN, 0};
+            if (poll(&p, 1, 0) <= 0) return false;
+        }
+        do n = long(read(fd, chunk, sizeof chunk));
+        while (n < 0 && errno == EINTR);
+    }
+    if (n <= 0) {
+        ended = true;
+        return false;
+    }
+    if (taken >= KEEP_TAKEN || (taken > 0 && taken == pending.size())) {
+        pending.erase(0, taken);
+        taken = 0;
+    }
+    pending.append(chunk, size_t(n));
+    return true;
+}
+
+// The next byte, waiting for it; EOF at the end of input.
+int next_byte() {
+    while (taken == pending.size())
+        if (!read_more(true)) return EOF;
+    return (unsigned char)pending[taken++];
+}
+
+// Gives back the byte that next_byte just returned.
+void unread_byte() { --taken; }
+
+bool is_blank(int c) { return c != EOF && std::isspace(c); }
+
+int skip_blanks() {
     int c;
-    do c = std::getc(input_stream);
+    do c = next_byte();
     while (is_blank(c));
     return c;
+}
+
+void add_digit(long long &v, int digit) {
+    if (v <= LLONG_MAX / 100) v = v * 10 + digit;  // saturated below anyway
+}
+
+int saturate(bool negative, long long v) {
+    if (negative) v = -v;
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
+}
+
+// Where the pending line that starts at `taken` ends (just past its line
+// end), or npos while it is incomplete.
+size_t pending_line_end() {
+    size_t nl = pending.find('\n', taken);
+    if (nl != std::string::npos) return nl + 1;
+    return pending.size() - taken >= LONGEST_LINE ? taken + LONGEST_LINE : nl;
+}
+
+}  // namespace
+
+void set_input_source(std::FILE *stream) {
+    source = stream;
+    pending.clear();
+    taken = 0;
+    ended = false;
 }
 
 const char *read_word() {
@@ -25,19 +113,10 @@ const char *read_word() {
     word.clear();
     do {
         word.push_back(char(c));
-        c = std::getc(input_stream);
+        c = next_byte();
     } while (c != EOF && !is_blank(c));
-    if (c != EOF) std::ungetc(c, input_stream);
+    if (c != EOF) unread_byte();
     return word.c_str();
-}
-
-static void add_digit(long long &v, int digit) {
-    if (v <= LLONG_MAX / 100) v = v * 10 + digit;  // saturated below anyway
-}
-
-static int saturate(bool negative, long long v) {
-    if (negative) v = -v;
-    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
 }
 
 bool read_number(int *value) {
@@ -45,15 +124,15 @@ bool read_number(int *value) {
     bool negative = false;
     if (c == '-' || c == '+') {
         negative = c == '-';
-        c = std::getc(input_stream);
+        c = next_byte();
     }
     if (c == EOF || !std::isdigit(c)) {
-        if (c != EOF) std::ungetc(c, input_stream);
+        if (c != EOF) unread_byte();
         return false;
     }
     long long v = 0;
-    for (; c != EOF && std::isdigit(c); c = std::getc(input_stream)) add_digit(v, c - '0');
-    if (c != EOF) std::ungetc(c, input_stream);
+    for (; c != EOF && std::isdigit(c); c = next_byte()) add_digit(v, c - '0');
+    if (c != EOF) unread_byte();
     *value = saturate(negative, v);
     return true;
 }
@@ -70,7 +149,42 @@ const char *parse_number(const char *text, int *value) {
 }
 
 bool read_line(char *buffer, int size) {
-    return std::fgets(buffer, size, input_stream) != nullptr;
+    int n = 0, c = EOF;
+    while (n < size - 1 && (c = next_byte()) != EOF) {
+        buffer[n++] = char(c);
+        if (c == '\n') break;
+    }
+    buffer[n] = 0;
+    return n > 0;
+}
+
+bool read_whole_line(std::string *line) {
+    line->clear();
+    int c;
+    while ((c = next_byte()) != EOF) {
+        if (c == '\n') return true;
+        line->push_back(char(c));
+        if (line->size() == LONGEST_LINE) return true;
+    }
+    return !line->empty();
+}
+
+bool peek_pending_line(std::string *line) {
+    while (pending_line_end() == std::string::npos)
+        if (!read_more(false)) break;
+    size_t end = pending_line_end();
+    if (end == std::string::npos) {
+        // A last line without a line end counts once the input has ended.
+        if (!ended || taken == pending.size()) return false;
+        end = pending.size();
+    }
+    line->assign(pending, taken, end - taken);
+    return true;
+}
+
+bool input_has_ended() {
+    std::string line;
+    return !peek_pending_line(&line) && ended;
 }
 
 void ignore_interrupts() { std::signal(SIGINT, SIG_IGN); }

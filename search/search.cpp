@@ -53,6 +53,7 @@ int alpha_beta(int alpha, int beta, int depth) {
     int in_check = king_in_check(side);
     if (in_check) ++depth;
     generate_moves();
+    if (ply == 0) filter_root_moves();
     if (following_pv) order_pv_move();
 
     bool found_legal = false;

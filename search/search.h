@@ -32,17 +32,27 @@ uint32_t ms_between(int since, int now);
 extern int time_limit_ms;
 extern int depth_limit;
 extern int search_start_ms;
+extern int search_depth;  // the depth being searched now
 
 constexpr int NO_TIME_LIMIT_MS = 33554432;  // 2^25 ms, about nine hours
 
-// Thinking output modes of choose_engine_move.
-constexpr int POST_NONE = 0;
-constexpr int POST_CONSOLE = 1;
-constexpr int POST_XBOARD = 2;
+// How a front end follows and steers a search. Any member may be null.
+struct SearchListener {
+    void (*started)();                         // before depth 1
+    void (*depth_done)(int depth, int score);  // after each completed depth
+    // At every clock poll (every 1024 nodes): nonzero ends the search just
+    // as the clock running out would.
+    int (*poll)();
+};
 
-// Leaves the chosen move in pv_table[0][0], the empty move when the side to
-// move has no legal move.
-void choose_engine_move(int post_mode);
+// Iterative deepening of the current position under the limits, without
+// the book. Leaves the chosen move in pv_table[0][0], the empty move when
+// the side to move has no legal move.
+void search_engine_move(const SearchListener &listener);
+
+// Limits the root to these moves (a copy is kept); a count of 0 lifts the
+// restriction. Moves that are not legal in the position are ignored.
+void restrict_root_moves(const Move *moves, int count);
 
 // The limits as the front ends' commands set them; products that do not
 // fit 32 bits saturate.

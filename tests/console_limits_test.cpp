@@ -20,12 +20,12 @@ std::string run_console(const char *input) {
         ADD_FAILURE() << "fmemopen failed";
         return "";
     }
-    input_stream = in;
+    set_input_source(in);
     ::testing::internal::CaptureStdout();
     int status = console_main();
     std::fflush(stdout);
     std::string out = ::testing::internal::GetCapturedStdout();
-    input_stream = stdin;
+    set_input_source(stdin);
     std::fclose(in);
     EXPECT_EQ(status, 0);
     return out;

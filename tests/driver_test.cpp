@@ -13,6 +13,7 @@
 #include "board/board.h"
 #include "board_fixture.h"
 #include "search/abort.h"
+#include "frontend/frontend.h"
 #include "search/search.h"
 
 namespace {

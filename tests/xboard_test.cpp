@@ -21,12 +21,12 @@ std::string run_session(const std::string &session) {
     init_hash_keys();
     close_book_file();
     std::FILE *in = fmemopen(const_cast<char *>(session.data()), session.size(), "r");
-    input_stream = in;
+    set_input_source(in);
     testing::internal::CaptureStdout();
     run_xboard();
     std::fflush(stdout);
     std::string out = testing::internal::GetCapturedStdout();
-    input_stream = stdin;
+    set_input_source(stdin);
     std::fclose(in);
     return out.substr(1);
 }

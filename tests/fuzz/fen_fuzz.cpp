@@ -6,6 +6,7 @@
 
 #include "board/board.h"
 #include "eval/eval.h"
+#include "frontend/frontend.h"
 #include "search/search.h"
 #include "support.h"
 

@@ -114,10 +114,10 @@ void fuzz_write_small_book() {
 void fuzz_run_console(const char *text, size_t size) {
     std::FILE *in = fmemopen(const_cast<char *>(text), size, "r");
     if (in == nullptr) std::abort();
-    input_stream = in;
+    set_input_source(in);
     console_main();
     close_book_file();
-    input_stream = stdin;
+    set_input_source(stdin);
     std::fclose(in);
 }
 
