@@ -6,13 +6,16 @@
 //   quit                    leave the loop                         -
 //   force                   engine plays neither side              -
 //   white / black           that side to move, engine the other   -
-//   st N / sd N / time N    limits: N s a move / N plies / clock   -
+//   st N                    N seconds a move, fixed until level    -
+//   sd N                    at most N plies, until the next new    -
+//   time N                  the clock: a thirtieth of N cs a move  -
+//   level ...               back to the clock after st             -
 //   protover N              -                                      feature line
 //   variant NAME            -                                      error unless normal
 //   ping N                  -                                      pong N
 //   told TEXT               -                                      tellics kibitz, draw
 //   whispered heardkibitz heardshout heardsshout ics otim accepted
-//   rejected computer name random level: ignored
+//   rejected computer name random: ignored
 //   hard / easy             -                                      not implemented /
 //                                                                  not pondering
 //   go                      engine plays the side to move          its move
@@ -21,9 +24,22 @@
 //   post / nopost           thinking lines on / off                -
 //   setboard FEN            install the position, engine in force  tellusererror on a
 //                                                                  refused FEN
+//   analyze                 analyse the position until exit        thinking lines
+//   exit                    leave analysis, engine plays neither  -
+//   .                       in analysis: the search's progress     stat01: ...
+//   ?                       while thinking on its move: move now   its move
 //   anything else           a move from the start of the line      error if illegal
+//
+// While the engine thinks on its own move (after go, a move, or hint) only
+// "?" acts at once; any other line waits, and the lines behind it, until
+// the move is played. In analysis every line acts at once: "." and "ping"
+// are answered while the search goes on, anything else ends the search and
+// is carried out, and analysis starts again on a changed position.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "../board/board.h"
 #include "../search/search.h"
@@ -38,6 +54,14 @@ int engine_side = EMPTY;
 int post_mode = POST_NONE;
 // Set by a refused setboard: moves are refused until a new position.
 int position_refused = 0;
+// "sd" fixes the depth until "new"; "st" fixes the time a move until
+// "level", so that the "time" sent before every move changes neither.
+bool depth_fixed = false;
+bool time_fixed = false;
+// Analysis: on from "analyze" to "exit"; `analysis_due` while the position
+// has not been analysed to the end.
+bool analyzing = false;
+bool analysis_due = false;
 
 char line[LINE_SIZE];
 char word[LINE_SIZE];
@@ -116,9 +140,16 @@ bool set_side_to_move(int color) {
 }
 
 Next cmd_nothing() { return Next::Loop; }
+
+// A word that names no command is a move.
+Next not_a_command() {
+    if (position_refused || !play_typed_move(line)) reply_error("unknown command");
+    return Next::Loop;
+}
 Next cmd_new() {
     start_new_game();
-    engine_side = BLACK;
+    engine_side = analyzing ? EMPTY : BLACK;
+    depth_fixed = false;
     position_refused = 0;
     last_switch.valid = false;
     return Next::Loop;
@@ -127,9 +158,35 @@ Next cmd_quit() { return Next::Quit; }
 Next cmd_force() { engine_side = EMPTY; return Next::Loop; }
 Next cmd_white() { if (set_side_to_move(WHITE)) engine_side = BLACK; return Next::Loop; }
 Next cmd_black() { if (set_side_to_move(BLACK)) engine_side = WHITE; return Next::Loop; }
-Next cmd_st() { int n; if (command_number(&n)) set_time_limit_seconds(n); return Next::Loop; }
-Next cmd_sd() { int n; if (command_number(&n)) set_depth_limit(n); return Next::Loop; }
-Next cmd_time() { int n; if (command_number(&n)) set_clock_centiseconds(n); return Next::Loop; }
+// Sets the time a move as `set_time` does (it also sets depth 32), unless
+// it is fixed, and keeps a fixed depth.
+void set_time_keeping_fixed(void (*set_time)(int), int n, bool may_change_time) {
+    int depth = depth_limit, time = time_limit_ms;
+    set_time(n);
+    if (depth_fixed) depth_limit = depth;
+    if (!may_change_time) time_limit_ms = time;
+}
+
+Next cmd_st() {
+    int n;
+    if (!command_number(&n)) return Next::Loop;
+    set_time_keeping_fixed(set_time_limit_seconds, n, true);
+    time_fixed = true;
+    return Next::Loop;
+}
+Next cmd_sd() {
+    int n;
+    if (!command_number(&n)) return Next::Loop;
+    depth_limit = n;
+    depth_fixed = true;
+    return Next::Loop;
+}
+Next cmd_time() {
+    int n;
+    if (command_number(&n)) set_time_keeping_fixed(set_clock_centiseconds, n, !time_fixed);
+    return Next::Loop;
+}
+Next cmd_level() { time_fixed = false; return Next::Loop; }
 
 Next cmd_protover() {
     std::printf("feature colors=1 myname=\"VORN 1.81a (bugfix) by Brannoc\"");
@@ -199,6 +256,132 @@ Next cmd_setboard() {
     return Next::Loop;
 }
 
+// ---- listening while the engine thinks ----
+
+// The command word of the next pending line (as the loop would take it
+// from its first piece): 1 with the word, 0 for a line without a word, -1
+// when no whole line has arrived.
+int pending_command(char *first) {
+    std::string next;
+    if (!peek_pending_line(&next)) return -1;
+    next.resize(std::min(next.size(), size_t(LINE_SIZE - 1)));
+    return std::sscanf(next.c_str(), "%255s", first) == 1 && next[0] != '\n' ? 1 : 0;
+}
+
+void take_pending_line() {
+    read_line(line, LINE_SIZE);
+    if (std::sscanf(line, "%255s", word) != 1) word[0] = 0;
+}
+
+// Thinking on its own move, the engine hears only "move now".
+int move_now_poll() {
+    char first[LINE_SIZE];
+    if (pending_command(first) != 1 || std::strcmp(first, "?") != 0) return 0;
+    take_pending_line();
+    return 1;
+}
+
+// The legal root moves of the position under analysis, for "stat01".
+Move analysis_moves[MAX_PLY_MOVES];
+int analysis_move_count;
+int analysis_root_history;
+int analysis_elapsed_cs;
+
+bool legal_at_root(Move m) {
+    for (int i = 0; i < analysis_move_count; ++i)
+        if (same_move(analysis_moves[i], m)) return true;
+    return false;
+}
+
+void list_analysis_moves() {
+    analysis_move_count = 0;
+    for (int i = ply_move_start[0]; i < ply_move_start[1]; ++i) {
+        if (!make_move(move_stack[i].move)) continue;
+        unmake_move();
+        analysis_moves[analysis_move_count++] = move_stack[i].move;
+    }
+    analysis_root_history = history_count;
+}
+
+// "stat01: TIME NODES DEPTH MOVES-LEFT MOVES [MOVE]": the legal root moves
+// not yet searched at this depth and the one being searched now.
+void print_status(int elapsed_cs, bool searching) {
+    int left = 0;
+    Move current = NO_MOVE;
+    if (searching && ply > 0) {
+        current = undo_stack[analysis_root_history].move;
+        bool after = false;
+        for (int i = ply_move_start[0]; i < ply_move_start[1]; ++i) {
+            Move m = move_stack[i].move;
+            if (after && legal_at_root(m)) ++left;
+            if (same_move(m, current)) after = true;
+        }
+    }
+    std::printf("stat01: %d %lld %d %d %d", elapsed_cs, (long long)node_count, search_depth, left,
+                analysis_move_count);
+    if (!is_empty_move(current)) std::printf(" %s", move_to_text(current));
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// In analysis every line acts at once: "." and "ping" are answered while
+// the search goes on, anything else (and the end of input) ends it.
+int analysis_poll() {
+    char first[LINE_SIZE];
+    int pending = pending_command(first);
+    if (pending == -1) return input_has_ended() ? 1 : 0;
+    if (pending == 1 && std::strcmp(first, ".") != 0 && std::strcmp(first, "ping") != 0) return 1;
+    take_pending_line();
+    if (pending == 1 && first[0] == '.') print_status(search_centiseconds(), true);
+    if (pending == 1 && first[0] == 'p') cmd_ping();
+    std::fflush(stdout);
+    return 0;
+}
+
+// Searches the position with no limit but the deepest ply, printing every
+// depth, and never plays. Ends early when a line arrives; `analysis_due`
+// then stays set, so that the search starts again after that line.
+void analyse() {
+    list_analysis_moves();
+    int saved_time = time_limit_ms, saved_depth = depth_limit;
+    time_limit_ms = INT_MAX;
+    depth_limit = PLY_LIMIT;
+    SearchListener how = {nullptr, print_xboard_thinking, analysis_poll};
+    search_engine_move(how);
+    time_limit_ms = saved_time;
+    depth_limit = saved_depth;
+    analysis_elapsed_cs = search_centiseconds();
+    analysis_due = search_aborted != 0;
+    ply = 0;
+    generate_moves();
+}
+
+Next cmd_analyze() {
+    analyzing = true;
+    analysis_due = true;
+    engine_side = EMPTY;
+    return Next::Loop;
+}
+
+// "exit" and "." mean something only in analysis; elsewhere they are
+// words like any other.
+Next cmd_exit() {
+    if (!analyzing) return not_a_command();
+    analyzing = false;
+    analysis_due = false;
+    engine_side = EMPTY;
+    return Next::Loop;
+}
+
+Next cmd_status() {
+    if (!analyzing) return not_a_command();
+    if (analysis_due)
+        print_status(0, false);
+    else
+        print_status(analysis_elapsed_cs, false);
+    return Next::Loop;
+}
+
 struct Command {
     const char *word;
     Next (*run)();
@@ -218,10 +401,12 @@ constexpr Command commands[] = {
     {"rejected", cmd_nothing},   {"computer", cmd_nothing},
     {"hard", cmd_hard},          {"easy", cmd_easy},
     {"name", cmd_nothing},       {"random", cmd_nothing},
-    {"level", cmd_nothing},      {"go", cmd_go},
+    {"level", cmd_level},        {"go", cmd_go},
     {"hint", cmd_hint},          {"undo", cmd_undo},
     {"remove", cmd_remove},      {"post", cmd_post},
-    {"nopost", cmd_nopost},      {"setboard", cmd_setboard}};
+    {"nopost", cmd_nopost},      {"setboard", cmd_setboard},
+    {"analyze", cmd_analyze},    {"exit", cmd_exit},
+    {".", cmd_status}};
 
 void engine_turn() {
     Move m = choose_game_move(post_mode);
@@ -236,8 +421,16 @@ void engine_turn() {
 Next carry_out() {
     for (const Command &c : commands)
         if (std::strcmp(word, c.word) == 0) return c.run();
-    if (position_refused || !play_typed_move(line)) reply_error("unknown command");
-    return Next::Loop;
+    return not_a_command();
+}
+
+// Carries out the line; in analysis a changed position is analysed anew.
+Next carry_out_line() {
+    uint32_t hash = position_hash;
+    int moves = history_count;
+    Next next = carry_out();
+    if (analyzing && (position_hash != hash || history_count != moves)) analysis_due = true;
+    return next;
 }
 
 }  // namespace
@@ -250,14 +443,21 @@ void run_xboard() {
     engine_side = EMPTY;
     position_refused = 0;
     last_switch.valid = false;
+    depth_fixed = time_fixed = false;
+    analyzing = analysis_due = false;
+    search_input_poll = move_now_poll;
     for (;;) {
         std::fflush(stdout);
-        if (side == engine_side) {
+        // An analysis returns when it is complete or when a line arrives.
+        if (analyzing && analysis_due) {
+            analyse();
+        } else if (!analyzing && side == engine_side) {
             engine_turn();
             continue;
         }
-        if (!read_line(line, LINE_SIZE)) return;
+        if (!read_line(line, LINE_SIZE)) break;
         if (line[0] == '\n' || std::sscanf(line, "%255s", word) != 1) continue;
-        if (carry_out() == Next::Quit) return;
+        if (carry_out_line() == Next::Quit) break;
     }
+    search_input_poll = nullptr;
 }

@@ -43,8 +43,8 @@ constexpr LimitCase limit_cases[] = {
     {"st 3000000", INT_MAX, 32, ""},  // 3e9 ms saturates
     {"st 99999999999", INT_MAX, 32, ""},
     {"st -3000000", INT_MIN, 32, ""},
-    {"sd 6", 33554432, 6, ""},
-    {"sd 99999999999", 33554432, INT_MAX, ""},
+    {"sd 6", 1234, 6, ""},  // the time a move is left as it was
+    {"sd 99999999999", 1234, INT_MAX, ""},
     {"time 30000", 10000, 32, ""},
     {"time 100", 33, 32, ""},
     {"time 2", 0, 32, ""},
@@ -58,14 +58,36 @@ constexpr LimitCase limit_cases[] = {
     {"time abc", 1234, 7, "Error (missing number): time\n"},
 };
 
-TEST(XboardLimits, NumberCommandsSetSaturateOrKeepTheLimits) {
-    for (const LimitCase &c : limit_cases) {
+template <size_t N>
+void expect_limits(const LimitCase (&cases)[N]) {
+    for (const LimitCase &c : cases) {
         time_limit_ms = 1234;
         depth_limit = 7;
         EXPECT_EQ(run_session(std::string(c.line) + "\n"), c.reply) << c.line;
         EXPECT_EQ(time_limit_ms, c.time_ms) << c.line;
         EXPECT_EQ(depth_limit, c.depth) << c.line;
     }
+}
+
+TEST(XboardLimits, NumberCommandsSetSaturateOrKeepTheLimits) { expect_limits(limit_cases); }
+
+// A GUI sends "time" before every move whatever the user chose: a depth set
+// by "sd" lasts until "new", a time set by "st" until "level".
+constexpr LimitCase combined_limit_cases[] = {
+    {"sd 3\nlevel 40 5 0\ntime 30000", 10000, 3, ""},
+    {"sd 3\nst 2", 2000, 3, ""},
+    {"st 1\ntime 100", 1000, 32, ""},
+    {"st 1\nsd 5\ntime 100", 1000, 5, ""},
+    {"st 1\nlevel 0 1 0\ntime 3000", 1000, 32, ""},
+    {"st 1\nlevel 0 1 0\ntime 300", 100, 32, ""},
+    {"sd 4\nnew", 1234, 4, ""},  // the depth stays, but no longer fixed:
+    {"sd 4\nnew\ntime 3000", 1000, 32, ""},
+    {"sd 4\nnew\nst 3", 3000, 32, ""},
+    {"st 1\nnew\ntime 300", 1000, 32, ""},
+};
+
+TEST(XboardLimits, DepthAndTimeFixedByTheGuiOutlastTheClock) {
+    expect_limits(combined_limit_cases);
 }
 
 TEST(XboardSideSwitch, ASwitchThatStaysCutsTheRecord) {
