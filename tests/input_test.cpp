@@ -1,0 +1,135 @@
+// The input reader over a real pipe, fed piece by piece as a GUI writes:
+// what a look at the pending line sees before and after a line is whole,
+// and how the readers split lines, blanks and line ends.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "frontend/frontend.h"
+
+namespace {
+
+// A pipe the reader reads from; the test writes the other end.
+struct PipeInput {
+    int write_fd = -1;
+    std::FILE *read_end = nullptr;
+};
+
+PipeInput open_pipe_input() {
+    int fds[2];
+    PipeInput p;
+    if (pipe(fds) != 0) return p;
+    p.write_fd = fds[1];
+    p.read_end = fdopen(fds[0], "r");
+    set_input_source(p.read_end);
+    return p;
+}
+
+void send(const PipeInput &p, const std::string &bytes) {
+    ASSERT_EQ(write(p.write_fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+}
+
+void end_input(PipeInput &p) {
+    close(p.write_fd);
+    p.write_fd = -1;
+}
+
+void close_pipe_input(PipeInput &p) {
+    if (p.write_fd >= 0) close(p.write_fd);
+    set_input_source(stdin);
+    std::fclose(p.read_end);
+}
+
+std::string peek() {
+    std::string line;
+    return peek_pending_line(&line) ? line : "(none)";
+}
+
+TEST(InputReader, ALineSplitAcrossWritesIsPendingOnlyWhenWhole) {
+    PipeInput p = open_pipe_input();
+    ASSERT_NE(p.read_end, nullptr);
+    EXPECT_EQ(peek(), "(none)");
+    send(p, "pi");
+    EXPECT_EQ(peek(), "(none)");
+    send(p, "ng 7\r\nst");
+    EXPECT_EQ(peek(), "ping 7\r\n");  // looking takes nothing
+    EXPECT_EQ(peek(), "ping 7\r\n");
+    char line[256];
+    ASSERT_TRUE(read_line(line, sizeof line));
+    EXPECT_STREQ(line, "ping 7\r\n");
+    EXPECT_EQ(peek(), "(none)");
+    EXPECT_FALSE(input_has_ended());
+    send(p, "op\n");
+    EXPECT_EQ(peek(), "stop\n");
+    close_pipe_input(p);
+}
+
+TEST(InputReader, SeveralLinesInOneWriteComeOutInOrder) {
+    PipeInput p = open_pipe_input();
+    send(p, "new\n\ngo\r\nquit\n");
+    std::string line;
+    const char *expected[] = {"new", "", "go\r", "quit"};
+    for (const char *e : expected) {
+        EXPECT_EQ(peek(), std::string(e) + "\n");
+        ASSERT_TRUE(read_whole_line(&line));
+        EXPECT_EQ(line, e);
+    }
+    close_pipe_input(p);
+}
+
+// The console reads words across line ends and blanks of any kind.
+TEST(InputReader, WordsAndNumbersAcrossLinesAndLineEnds) {
+    PipeInput p = open_pipe_input();
+    send(p, "  st\r\n\t-12 e2e4\r\nsd x\n");
+    end_input(p);
+    int n = 0;
+    EXPECT_STREQ(read_word(), "st");
+    EXPECT_TRUE(read_number(&n));
+    EXPECT_EQ(n, -12);
+    EXPECT_STREQ(read_word(), "e2e4");
+    EXPECT_STREQ(read_word(), "sd");
+    EXPECT_FALSE(read_number(&n));
+    EXPECT_STREQ(read_word(), "x");
+    EXPECT_EQ(read_word(), nullptr);
+    close_pipe_input(p);
+}
+
+// Protocol lines are taken in pieces of at most 255 characters; whole
+// lines may be far longer than one read of the pipe.
+TEST(InputReader, LinesLongerThanTheBuffers) {
+    PipeInput p = open_pipe_input();
+    std::string moves(10000, 'a');
+    send(p, moves + "\n" + std::string(300, 'b') + "\n");
+    std::string line;
+    ASSERT_TRUE(read_whole_line(&line));
+    EXPECT_EQ(line, moves);
+    char piece[256];
+    ASSERT_TRUE(read_line(piece, sizeof piece));
+    EXPECT_EQ(std::string(piece), std::string(255, 'b'));
+    ASSERT_TRUE(read_line(piece, sizeof piece));
+    EXPECT_EQ(std::string(piece), std::string(45, 'b') + "\n");
+    close_pipe_input(p);
+}
+
+// A last line without its line end is a line once the input has ended.
+TEST(InputReader, EndOfInputInTheMiddleOfALine) {
+    PipeInput p = open_pipe_input();
+    send(p, "quit");
+    EXPECT_EQ(peek(), "(none)");
+    EXPECT_FALSE(input_has_ended());
+    end_input(p);
+    EXPECT_EQ(peek(), "quit");
+    EXPECT_FALSE(input_has_ended());
+    char line[256];
+    ASSERT_TRUE(read_line(line, sizeof line));
+    EXPECT_STREQ(line, "quit");
+    EXPECT_TRUE(input_has_ended());
+    EXPECT_FALSE(read_line(line, sizeof line));
+    EXPECT_EQ(read_word(), nullptr);
+    close_pipe_input(p);
+}
+
+}  // namespace
