@@ -45,11 +45,11 @@ send post
 send analyze
 wait_for '^5 ' 20 || fail "analysis printed no depth 5"
 send e2e4
-wait_for '^1 .* (e7e5|d7d5|g8f6|b8c6|e7e6|c7c5|d7d6|c7c6|b7b6|g7g6)( |$)' 3 ||
+wait_for_count '^1 ' 2 3 || fail "analysis did not start again after e2e4"
+grep -q -E '^1 .* (e7e5|d7d5|g8f6|b8c6|e7e6|c7c5|d7d6|c7c6|b7b6|g7g6)( |$)' "$session_dir/out" ||
   fail "no analysis of the position after e2e4"
 send undo
-wait_for '^1 .* (d2d4|e2e4|g1f3|b1c3)( |$)' 3 || fail "no analysis after undo"
-[ "$(count_lines '^1 ')" -ge 3 ] || fail "analysis did not start again after e2e4 and undo"
+wait_for_count '^1 ' 3 3 || fail "analysis did not start again after undo"
 send "setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"
 wait_for ' a1a8$' 3 || fail "no mate found after setboard"
 send "setboard r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"

@@ -6,6 +6,7 @@
 #   wait_for RE [S]      wait up to S seconds (default 30) for an output
 #                        line matching the extended regex RE; sets $waited_ms
 #   count_lines RE       how many output lines match RE so far
+#   wait_for_count RE N [S]  wait up to S seconds for N lines matching RE
 #   end_input            close the engine's standard input
 #   wait_exit [S]        wait up to S seconds for the engine to end; sets
 #                        $waited_ms and $exit_status
@@ -53,6 +54,16 @@ wait_for() {
     grep -q -E -- "$1" "$session_dir/out" && return 0
     [ $waited_ms -ge $limit_ms ] && return 1
     kill -0 "$engine_pid" 2>/dev/null || { grep -q -E -- "$1" "$session_dir/out"; return; }
+    sleep 0.02
+  done
+}
+
+wait_for_count() {
+  local limit_ms=$(( ${3:-30} * 1000 * slow )) start
+  start=$(now_ms)
+  while [ "$(count_lines "$1")" -lt "$2" ]; do
+    waited_ms=$(($(now_ms) - start))
+    [ $waited_ms -ge $limit_ms ] && return 1
     sleep 0.02
   done
 }
