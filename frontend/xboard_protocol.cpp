@@ -330,10 +330,12 @@ int analysis_poll() {
     char first[LINE_SIZE];
     int pending = pending_command(first);
     if (pending == -1) return input_has_ended() ? 1 : 0;
-    if (pending == 1 && std::strcmp(first, ".") != 0 && std::strcmp(first, "ping") != 0) return 1;
-    take_pending_line();
-    if (pending == 1 && first[0] == '.') print_status(search_centiseconds(), true);
-    if (pending == 1 && first[0] == 'p') cmd_ping();
+    bool status = pending == 1 && std::strcmp(first, ".") == 0;
+    bool ping = pending == 1 && std::strcmp(first, "ping") == 0;
+    if (pending == 1 && !status && !ping) return 1;
+    take_pending_line();  // a line without a word is skipped, as always
+    if (status) print_status(search_centiseconds(), true);
+    if (ping) cmd_ping();
     std::fflush(stdout);
     return 0;
 }
@@ -375,10 +377,7 @@ Next cmd_exit() {
 
 Next cmd_status() {
     if (!analyzing) return not_a_command();
-    if (analysis_due)
-        print_status(0, false);
-    else
-        print_status(analysis_elapsed_cs, false);
+    print_status(analysis_due ? 0 : analysis_elapsed_cs, false);
     return Next::Loop;
 }
 
