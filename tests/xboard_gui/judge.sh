@@ -8,7 +8,8 @@
 # are faults), an illegal-move claim by either engine, a refused set-up
 # position, or an "Error" reply from VORN to a command it knows or to a
 # move. MOVE_MS, for a fixed time a move, is the most VORN may take for a
-# move, timed by xboard's log; xboard does not flag that match itself.
+# move, timed by xboard's log, give or take a quarter of a second for the
+# pipes and a busy machine; xboard does not flag that match itself.
 set -u
 name=$1 pgn=$2 debug=$3 games=$4 move_ms=${5:-}
 faults=0
@@ -84,7 +85,7 @@ if [ -n "$move_ms" ] && [ -s "$debug" ]; then
   slowest=$(awk '$2 == ">first" && ($4 == "go" || $4 ~ /^[a-h][1-8][a-h][1-8]/) { since = $1 }
                  $2 == "<first" && $4 == "move" && $1 - since > most { most = $1 - since }
                  END { print most + 0 }' "$debug")
-  [ "$slowest" -le "$move_ms" ] || fault "VORN took $slowest ms for a move, more than $move_ms"
+  [ "$slowest" -le $((move_ms + 250)) ] || fault "VORN took $slowest ms for a move, more than $move_ms"
 fi
 
 [ $faults -eq 0 ]

@@ -74,6 +74,75 @@ match incremental 240 2 $fast
 match search_time 180 1 -st 0:1 -adjudicateDrawMoves 60
 match classical 180 1 -tc 0:10 -mps 20 -autoCallFlag true
 match setboard 240 2 $fast -loadPositionFile "$here/setboard.fen"
+
+# --- Limits the GUI sets, and analysis --------------------------------
+# Depth (-depth 5: "sd 5" once a game, "time" and "otim" before every
+# move, the clock far from binding), a fixed time a move (-st 2, book
+# moves aside) and analysis mode: a game xboard steps through move by move,
+# and a set-up position that xboard asks "." about every two seconds.
+# judge_limits.sh judges them from the debug logs, judge.sh the games;
+# limits_judged, called with the other judges, runs both.
+#
+# analysis NAME SECONDS XBOARD_OPTIONS...: VORN alone under xboard in the
+# background; after SECONDS xboard is stopped as a user would close it (it
+# sends "exit" and "quit"); xboard ending sooner, or VORN outliving it, is
+# a fault. The status lands in $work/NAME.status.
+analysis() {
+  local name=$1 seconds=$2
+  shift 2
+  mkdir -p "$work/$name/home"
+  (
+    cd "$work/$name" || exit 1
+    HOME=$work/$name/home setsid xboard -noGUI -fcp ./vorn -fd "$work/engine" \
+      -debugMode true -nameOfDebugFile "$out/$name.debug" \
+      -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false \
+      -soundProgram true -ponderNextMove false -showThinking true \
+      "$@" >"$out/$name.log" 2>&1 &
+    local pid=$! waited=0 status=0
+    while kill -0 "$pid" 2>/dev/null && [ $waited -lt "$seconds" ]; do
+      sleep 1
+      waited=$((waited + 1))
+    done
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "$name: xboard ended after $waited of $seconds s: $(tail -1 "$out/$name.log")"
+      status=1
+    else
+      kill -TERM "$pid"
+      waited=0
+      while kill -0 -- "-$pid" 2>/dev/null && [ $waited -lt 5 ]; do
+        sleep 1
+        waited=$((waited + 1))
+      done
+      if kill -0 -- "-$pid" 2>/dev/null; then
+        echo "$name: xboard or VORN still running 5 s after xboard was told to end; killing them"
+        kill -KILL -- "-$pid" 2>/dev/null
+        status=1
+      fi
+    fi
+    echo $status >"$work/$name.status"
+  ) &
+}
+match depth 120 2 -depth 5 -tc 5 -showThinking true
+match move_time 150 1 -st 0:2 -adjudicateDrawMoves 25 -showThinking true
+analysis analyse_game 16 -mode AnalyzeFile -loadGameFile "$here/analysis.pgn" -timeDelay 0.8
+analysis analyse_position 10 -mode Analysis -loadPositionFile "$here/analysis.fen"
+limits_judged() {
+  local failed=0 name
+  for name in depth move_time analyse_game analyse_position; do
+    [ "$(cat "$work/$name.status" 2>/dev/null)" = 0 ] || {
+      echo "$name: xboard ended with status $(cat "$work/$name.status" 2>/dev/null || echo none)"
+      failed=1
+    }
+  done
+  bash "$here/judge.sh" depth "$out/depth.pgn" "$out/depth.debug" 2 || failed=1
+  bash "$here/judge_limits.sh" depth depth "$out/depth.debug" 5 || failed=1
+  bash "$here/judge.sh" move_time "$out/move_time.pgn" "$out/move_time.debug" 1 || failed=1
+  bash "$here/judge_limits.sh" move_time move_time "$out/move_time.debug" 2 || failed=1
+  bash "$here/judge_limits.sh" analysis analyse_game "$out/analyse_game.debug" 12 || failed=1
+  bash "$here/judge_limits.sh" analysis analyse_position "$out/analyse_position.debug" 0 || failed=1
+  return $failed
+}
+# --- end of the limits and analysis ------------------------------------
 wait
 
 failed=0
@@ -86,6 +155,7 @@ for name in incremental:2 search_time:1:1000 classical:1 setboard:2; do
   fi
   bash "$here/judge.sh" "$name" "$out/$name.pgn" "$out/$name.debug" "$games" $move_ms || failed=1
 done
+limits_judged || failed=1
 if [ $failed -ne 0 ]; then
   echo "FAILED; PGN, debug logs and xboard output are in $out"
   exit 1
