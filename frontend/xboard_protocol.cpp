@@ -27,6 +27,7 @@
 //   analyze                 analyse the position until exit        thinking lines
 //   exit                    leave analysis, engine plays neither  -
 //   .                       in analysis: the search's progress     stat01: ...
+//                           (elsewhere ignored)
 //   ?                       while thinking on its move: move now   its move
 //   anything else           a move from the start of the line      error if illegal
 //
@@ -365,8 +366,8 @@ Next cmd_analyze() {
     return Next::Loop;
 }
 
-// "exit" and "." mean something only in analysis; elsewhere they are
-// words like any other.
+// "exit" means something only in analysis; elsewhere it is a word like any
+// other.
 Next cmd_exit() {
     if (!analyzing) return not_a_command();
     analyzing = false;
@@ -375,8 +376,10 @@ Next cmd_exit() {
     return Next::Loop;
 }
 
+// A GUI's timer may send "." just after "exit": outside analysis it gets
+// no answer, and no error either.
 Next cmd_status() {
-    if (!analyzing) return not_a_command();
+    if (!analyzing) return Next::Loop;
     print_status(analysis_due ? 0 : analysis_elapsed_cs, false);
     return Next::Loop;
 }
