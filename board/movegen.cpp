@@ -2,6 +2,7 @@
 // that the search's tie-breaking and the promotion parser rely on.
 #include "board.h"
 
+#include "state.h"
 #include "tables.h"
 
 int history_scores[64][64];
@@ -59,19 +60,49 @@ static void pawn_tactical_moves(int i) {
         push_move(i, i + forward, MOVE_PAWN);
 }
 
-static void piece_moves(int i, bool captures_only) {
-    int p = square_piece[i];
-    for (int d = 0; d < direction_count[p]; ++d) {
-        for (int n = step_square(i, direction_offsets[p][d]); n != -1;
-             n = step_square(n, direction_offsets[p][d])) {
-            if (square_color[n] != EMPTY) {
-                if (square_color[n] == opponent) push_move(i, n, MOVE_CAPTURE);
-                break;
-            }
+// A knight or a king: its steps in table order.
+static void leaper_moves(int i, int p, bool captures_only) {
+    const uint64_t reach = p == KNIGHT ? square_masks.knight[i] : square_masks.king[i];
+    if (captures_only && (reach & color_bits[opponent]) == 0) return;
+    for (int d = 0; d < 8; ++d) {
+        int n = step_square(i, direction_offsets[p][d]);
+        if (n == -1) continue;
+        if (square_color[n] == EMPTY) {
             if (!captures_only) push_move(i, n, 0);
-            if (!is_slider[p]) break;
+        } else if (square_color[n] == opponent) {
+            push_move(i, n, MOVE_CAPTURE);
         }
     }
+}
+
+// A bishop, rook or queen: along each ray in table order, the empty squares
+// outward, then the first man when it is the opponent's.
+static void slider_moves(int i, int p, bool captures_only) {
+    const int *rays = p == BISHOP ? diagonal_rays : p == ROOK ? straight_rays : nullptr;
+    int ray_count = rays ? 4 : 8;
+    uint64_t occupied = color_bits[WHITE] | color_bits[BLACK];
+    for (int k = 0; k < ray_count; ++k) {
+        int d = rays ? rays[k] : k;
+        int blocker = first_on_ray(d, i, occupied);
+        if (!captures_only) {
+            uint64_t free = square_masks.ray[d][i] & ~occupied;
+            if (blocker != -1) free &= ~square_masks.ray[d][blocker];
+            // The free squares are the ray's first ones, so they are met in turn.
+            for (int n = i + ray_step[d]; free != 0; n += ray_step[d]) {
+                push_move(i, n, 0);
+                free &= ~square_bit(n);
+            }
+        }
+        if (blocker != -1 && square_color[blocker] == opponent) push_move(i, blocker, MOVE_CAPTURE);
+    }
+}
+
+static void piece_moves(int i, bool captures_only) {
+    int p = square_piece[i];
+    if (is_slider[p])
+        slider_moves(i, p, captures_only);
+    else
+        leaper_moves(i, p, captures_only);
 }
 
 static void castling_moves() {
@@ -99,8 +130,8 @@ static void en_passant_moves() {
 
 void generate_moves() {
     ply_move_start[ply + 1] = ply_move_start[ply];
-    for (int i = 0; i < 64; ++i) {
-        if (square_color[i] != side) continue;
+    for (uint64_t men = color_bits[side]; men != 0; men &= men - 1) {
+        int i = lowest_square(men);
         if (square_piece[i] == PAWN)
             pawn_moves(i);
         else
@@ -112,8 +143,8 @@ void generate_moves() {
 
 void generate_captures() {
     ply_move_start[ply + 1] = ply_move_start[ply];
-    for (int i = 0; i < 64; ++i) {
-        if (square_color[i] != side) continue;
+    for (uint64_t men = color_bits[side]; men != 0; men &= men - 1) {
+        int i = lowest_square(men);
         if (square_piece[i] == PAWN)
             pawn_tactical_moves(i);
         else

@@ -3,6 +3,8 @@
 // equal a fresh recomputation everywhere: checked by board_is_ok() after
 // every make and unmake over whole move trees, and by comparing the
 // evaluation with a plain full-scan evaluation at every node.
+#include <cstdint>
+
 #include "board_fixture.h"
 #include "eval/eval.h"
 #include "reference_eval.h"
@@ -86,6 +88,51 @@ TEST(IncrementalState, HoldsAlongAGameAndItsTakeBack) {
         ASSERT_TRUE(board_is_ok());
         ASSERT_EQ(evaluate(), reference::evaluate());
     }
+}
+
+// board_is_ok() must notice each kept quantity going wrong on its own,
+// else the walks above would prove nothing about it.
+TEST(IncrementalState, BoardIsOkNoticesEachKeptQuantityGoingWrong) {
+    ASSERT_TRUE(set_position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"));
+    ASSERT_TRUE(board_is_ok());
+    struct Fault {
+        uint64_t *mask;
+        int *count;
+        const char *what;
+    };
+    const Fault faults[] = {
+        {&color_bits[WHITE], nullptr, "White's men"},
+        {&color_bits[BLACK], nullptr, "Black's men"},
+        {&piece_bits[WHITE][PAWN], nullptr, "White's pawns"},
+        {&piece_bits[BLACK][KNIGHT], nullptr, "Black's knights"},
+        {&piece_bits[WHITE][KING], nullptr, "White's king"},
+        {nullptr, &piece_count[BLACK][QUEEN], "Black's queen count"},
+        {nullptr, &piece_count[WHITE][PAWN], "White's pawn count"},
+    };
+    for (const Fault &f : faults) {
+        SCOPED_TRACE(f.what);
+        if (f.mask) *f.mask ^= uint64_t(1) << 36;
+        if (f.count) ++*f.count;
+        EXPECT_FALSE(board_is_ok());
+        if (f.mask) *f.mask ^= uint64_t(1) << 36;
+        if (f.count) --*f.count;
+        EXPECT_TRUE(board_is_ok());
+    }
+}
+
+// A man written straight into the arrays is taken in by the recomputation
+// the writer calls afterwards, and noticed by board_is_ok() until then.
+TEST(IncrementalState, DirectWritesAreTakenInByComputePositionHash) {
+    ASSERT_TRUE(set_position("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
+    square_color[27] = WHITE;
+    square_piece[27] = QUEEN;
+    EXPECT_FALSE(board_is_ok());
+    compute_position_hash();
+    EXPECT_TRUE(board_is_ok());
+    EXPECT_EQ(evaluate(), reference::evaluate());
+    EXPECT_EQ(is_attacked(3, WHITE), 1);  // d8, along the d-file
+    generate_moves();
+    EXPECT_NE(find_entry("d5d8"), nullptr);
 }
 
 }  // namespace
