@@ -1,0 +1,27 @@
+// The pawn structure, internal to the evaluation: a per-file summary and
+// each colour's pawn terms, which depend on the pawns alone and so are kept
+// in a fixed-size table under the two pawn masks.
+#pragma once
+
+#include <cstdint>
+
+struct PawnStructure {
+    // The key: the squares of White's and of Black's pawns.
+    uint64_t pawns[2];
+    bool filled;
+    // Per colour and file (columns 1..8, with sentinels 0 and 9): the row
+    // of the least advanced pawn; 0 for White and 7 for Black where there is
+    // none, rows a pawn of that colour never stands on.
+    int8_t rear_pawn_row[2][10];
+    // Each colour's pawn terms: square bonus, doubled, isolated or
+    // backward, and passed (the pawns' material is not included).
+    int score[2];
+};
+
+// The structure of the pawns on the board, from the table when it holds
+// them, else worked out and stored.
+const PawnStructure &pawn_structure();
+
+// The square of the other colour's point of view: the same file, the
+// mirrored row.
+inline int mirror(int s) { return s ^ 56; }
