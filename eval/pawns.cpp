@@ -20,7 +20,7 @@ constexpr int pawn_square_bonus[64] = {
 constexpr uint64_t file_a = 0x0101010101010101ull;
 
 // A power of two, so that the index is the top bits of a product.
-constexpr int TABLE_BITS = 11;
+constexpr int TABLE_BITS = 13;
 PawnStructure table[1 << TABLE_BITS];
 
 void summarise(PawnStructure &e) {
