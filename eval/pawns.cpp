@@ -1,5 +1,6 @@
 // Pawn structure from the per-file summary: square bonus, doubled,
-// isolated and backward pawns, passed pawns; cached by the pawn masks.
+// isolated and backward pawns, passed pawns, and what the pawns mean for
+// rooks and kings; cached by the pawn masks.
 #include "pawns.h"
 
 #include "../board/board.h"
@@ -68,6 +69,45 @@ void score(PawnStructure &e) {
         e.score[BLACK] += black_pawn(e, __builtin_ctzll(b));
 }
 
+int rook_file(const PawnStructure &e, int c, int col) {
+    int own = e.rear_pawn_row[c][col], enemy = e.rear_pawn_row[c ^ 1][col];
+    bool no_own = c == WHITE ? own == 0 : own == 7;
+    bool no_enemy = c == WHITE ? enemy == 7 : enemy == 0;
+    return no_own ? (no_enemy ? 15 : 10) : 0;
+}
+
+// Shelter of one file for a king of colour c.
+int king_file_shelter(const PawnStructure &e, int c, int file) {
+    int own = e.rear_pawn_row[c][file + 1], enemy = e.rear_pawn_row[c ^ 1][file + 1];
+    int home = c == WHITE ? 6 : 1, step = c == WHITE ? 5 : 2, none = c == WHITE ? 0 : 7;
+    int v = own == home ? 0 : own == step ? -10 : own == none ? -25 : -20;
+    int enemy_none = c == WHITE ? 7 : 0;
+    int third = c == WHITE ? 5 : 2, fourth = c == WHITE ? 4 : 3;
+    v += enemy == enemy_none ? -15 : enemy == third ? -10 : enemy == fourth ? -5 : 0;
+    return v;
+}
+
+// A king in the centre loses 10 for each file next to it (its own
+// included) that has no pawn at all.
+int open_files_near(const PawnStructure &e, int f) {
+    int v = 0;
+    for (int col = f; col <= f + 2; ++col)
+        if (e.rear_pawn_row[WHITE][col] == 0 && e.rear_pawn_row[BLACK][col] == 7) v -= 10;
+    return v;
+}
+
+void king_and_rook_terms(PawnStructure &e) {
+    for (int c = WHITE; c <= BLACK; ++c) {
+        for (int f = 0; f < 8; ++f) e.rook_file[c][f] = int8_t(rook_file(e, c, f + 1));
+        e.shelter[c][0] = king_file_shelter(e, c, 0) + king_file_shelter(e, c, 1) +
+                          king_file_shelter(e, c, 2) / 2;
+        e.shelter[c][1] = open_files_near(e, 3);
+        e.shelter[c][2] = open_files_near(e, 4);
+        e.shelter[c][3] = king_file_shelter(e, c, 7) + king_file_shelter(e, c, 6) +
+                          king_file_shelter(e, c, 5) / 2;
+    }
+}
+
 }  // namespace
 
 const PawnStructure &pawn_structure() {
@@ -80,5 +120,6 @@ const PawnStructure &pawn_structure() {
     e.filled = true;
     summarise(e);
     score(e);
+    king_and_rook_terms(e);
     return e;
 }

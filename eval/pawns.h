@@ -16,7 +16,18 @@ struct PawnStructure {
     // Each colour's pawn terms: square bonus, doubled, isolated or
     // backward, and passed (the pawns' material is not included).
     int score[2];
+    // What the pawns give a rook of each colour on each file: open or
+    // half-open.
+    int8_t rook_file[2][8];
+    // What the pawns add to a middle-game king of each colour, by the
+    // king's file group (see shelter_group), before the scaling by the
+    // opponent's material.
+    int shelter[2][4];
 };
+
+// The king's file group: the queenside files a to c, d, e, or the kingside
+// files f to h.
+inline int shelter_group(int file) { return file <= 2 ? 0 : file >= 5 ? 3 : file - 2; }
 
 // The structure of the pawns on the board, from the table when it holds
 // them, else worked out and stored.
