@@ -3,7 +3,6 @@
 #include "board.h"
 
 #include "state.h"
-#include "tables.h"
 
 int history_scores[64][64];
 
@@ -60,49 +59,45 @@ static void pawn_tactical_moves(int i) {
         push_move(i, i + forward, MOVE_PAWN);
 }
 
-// A knight or a king: its steps in table order.
-static void leaper_moves(int i, int p, bool captures_only) {
-    const uint64_t reach = p == KNIGHT ? square_masks.knight[i] : square_masks.king[i];
-    if (captures_only && (reach & color_bits[opponent]) == 0) return;
-    for (int d = 0; d < 8; ++d) {
-        int n = step_square(i, direction_offsets[p][d]);
-        if (n == -1) continue;
-        if (square_color[n] == EMPTY) {
-            if (!captures_only) push_move(i, n, 0);
-        } else if (square_color[n] == opponent) {
-            push_move(i, n, MOVE_CAPTURE);
-        }
+// A knight or a king. Its steps, in table order, lead to ascending
+// squares, so taking the targets from the lowest bit keeps that order.
+static void leaper_moves(int i, uint64_t reach, uint64_t targets) {
+    for (uint64_t b = reach & targets; b != 0; b &= b - 1) {
+        int n = lowest_square(b);
+        push_move(i, n, square_color[n] == EMPTY ? 0 : MOVE_CAPTURE);
     }
 }
 
-// A bishop, rook or queen: along each ray in table order, the empty squares
-// outward, then the first man when it is the opponent's.
-static void slider_moves(int i, int p, bool captures_only) {
-    const int *rays = p == BISHOP ? diagonal_rays : p == ROOK ? straight_rays : nullptr;
-    int ray_count = rays ? 4 : 8;
-    uint64_t occupied = color_bits[WHITE] | color_bits[BLACK];
-    for (int k = 0; k < ray_count; ++k) {
-        int d = rays ? rays[k] : k;
+// The rays of a bishop, rook or queen, in table order.
+static const int *slider_rays(int p) {
+    static constexpr int all_rays[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    return p == BISHOP ? diagonal_rays : p == ROOK ? straight_rays : all_rays;
+}
+
+// Along each ray, the empty squares outward, then the first man when it is
+// the opponent's.
+static void slider_moves(int i, int p, uint64_t occupied) {
+    const int *rays = slider_rays(p);
+    for (int k = 0; k < (p == QUEEN ? 8 : 4); ++k) {
+        int d = rays[k];
         int blocker = first_on_ray(d, i, occupied);
-        if (!captures_only) {
-            uint64_t free = square_masks.ray[d][i] & ~occupied;
-            if (blocker != -1) free &= ~square_masks.ray[d][blocker];
-            // The free squares are the ray's first ones, so they are met in turn.
-            for (int n = i + ray_step[d]; free != 0; n += ray_step[d]) {
-                push_move(i, n, 0);
-                free &= ~square_bit(n);
-            }
+        uint64_t free = square_masks.ray[d][i] & ~occupied;
+        if (blocker != -1) free &= ~square_masks.ray[d][blocker];
+        // The free squares are the ray's first ones, so they are met in turn.
+        for (int n = i + ray_step[d]; free != 0; n += ray_step[d]) {
+            push_move(i, n, 0);
+            free &= ~square_bit(n);
         }
         if (blocker != -1 && square_color[blocker] == opponent) push_move(i, blocker, MOVE_CAPTURE);
     }
 }
 
-static void piece_moves(int i, bool captures_only) {
-    int p = square_piece[i];
-    if (is_slider[p])
-        slider_moves(i, p, captures_only);
-    else
-        leaper_moves(i, p, captures_only);
+static void slider_captures(int i, int p, uint64_t occupied, uint64_t enemy) {
+    const int *rays = slider_rays(p);
+    for (int k = 0; k < (p == QUEEN ? 8 : 4); ++k) {
+        int blocker = first_on_ray(rays[k], i, occupied);
+        if (blocker != -1 && (enemy & square_bit(blocker))) push_move(i, blocker, MOVE_CAPTURE);
+    }
 }
 
 static void castling_moves() {
@@ -130,12 +125,15 @@ static void en_passant_moves() {
 
 void generate_moves() {
     ply_move_start[ply + 1] = ply_move_start[ply];
-    for (uint64_t men = color_bits[side]; men != 0; men &= men - 1) {
+    uint64_t occupied = color_bits[WHITE] | color_bits[BLACK], own = color_bits[side];
+    for (uint64_t men = own; men != 0; men &= men - 1) {
         int i = lowest_square(men);
-        if (square_piece[i] == PAWN)
-            pawn_moves(i);
-        else
-            piece_moves(i, false);
+        switch (square_piece[i]) {
+        case PAWN: pawn_moves(i); break;
+        case KNIGHT: leaper_moves(i, square_masks.knight[i], ~own); break;
+        case KING: leaper_moves(i, square_masks.king[i], ~own); break;
+        default: slider_moves(i, square_piece[i], occupied);
+        }
     }
     castling_moves();
     en_passant_moves();
@@ -143,12 +141,15 @@ void generate_moves() {
 
 void generate_captures() {
     ply_move_start[ply + 1] = ply_move_start[ply];
+    uint64_t occupied = color_bits[WHITE] | color_bits[BLACK], enemy = color_bits[opponent];
     for (uint64_t men = color_bits[side]; men != 0; men &= men - 1) {
         int i = lowest_square(men);
-        if (square_piece[i] == PAWN)
-            pawn_tactical_moves(i);
-        else
-            piece_moves(i, true);
+        switch (square_piece[i]) {
+        case PAWN: pawn_tactical_moves(i); break;
+        case KNIGHT: leaper_moves(i, square_masks.knight[i], enemy); break;
+        case KING: leaper_moves(i, square_masks.king[i], enemy); break;
+        default: slider_captures(i, square_piece[i], occupied, enemy);
+        }
     }
     en_passant_moves();
 }
