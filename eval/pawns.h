@@ -1,28 +1,25 @@
-// The pawn structure, internal to the evaluation: a per-file summary and
-// each colour's pawn terms, which depend on the pawns alone and so are kept
-// in a fixed-size table under the two pawn masks.
+// The pawn structure, internal to the evaluation: each colour's pawn terms
+// and what the pawns mean for rooks and kings. They depend on the pawns
+// alone, so they are kept in a fixed-size table under the two pawn masks.
 #pragma once
 
 #include <cstdint>
 
-struct PawnStructure {
+// One table entry, a cache line.
+struct alignas(64) PawnStructure {
     // The key: the squares of White's and of Black's pawns.
     uint64_t pawns[2];
-    bool filled;
-    // Per colour and file (columns 1..8, with sentinels 0 and 9): the row
-    // of the least advanced pawn; 0 for White and 7 for Black where there is
-    // none, rows a pawn of that colour never stands on.
-    int8_t rear_pawn_row[2][10];
     // Each colour's pawn terms: square bonus, doubled, isolated or
     // backward, and passed (the pawns' material is not included).
-    int score[2];
-    // What the pawns give a rook of each colour on each file: open or
-    // half-open.
-    int8_t rook_file[2][8];
+    int16_t score[2];
     // What the pawns add to a middle-game king of each colour, by the
     // king's file group (see shelter_group), before the scaling by the
     // opponent's material.
-    int shelter[2][4];
+    int16_t shelter[2][4];
+    // What the pawns give a rook of each colour on each file: open or
+    // half-open.
+    int8_t rook_file[2][8];
+    bool filled;
 };
 
 // The king's file group: the queenside files a to c, d, e, or the kingside
