@@ -96,6 +96,10 @@ int side_total(const PawnStructure &ps, int c, int opponent_non_pawn) {
 
 int evaluate() {
     notice_square_writes();
+    return evaluate_unchecked();
+}
+
+int evaluate_unchecked() {
     const PawnStructure &ps = pawn_structure();
     int white = side_total(ps, WHITE, non_pawn_material(BLACK));
     int black = side_total(ps, BLACK, non_pawn_material(WHITE));

@@ -76,6 +76,9 @@ void choose_engine_move(int post_mode) {
         pv_table[0][0] = move_from_bits(uint32_t(book_move));
         return;
     }
+    // The search evaluates without looking for direct writes to the board
+    // arrays; any made before it are taken in here, once.
+    notice_square_writes();
     search_aborted = 0;
     search_start_ms = get_ms();
     search_deadline_ms = int(uint32_t(search_start_ms) + uint32_t(time_limit_ms));

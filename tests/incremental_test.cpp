@@ -40,7 +40,7 @@ const WalkCase walk_cases[] = {
 // the moves that led there in the trace.
 void walk(int depth) {
     ASSERT_TRUE(board_is_ok());
-    ASSERT_EQ(evaluate(), reference::evaluate());
+    ASSERT_EQ(evaluate_unchecked(), reference::evaluate());
     if (depth == 0) return;
     generate_moves();
     for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
@@ -79,21 +79,22 @@ TEST(IncrementalState, HoldsAlongAGameAndItsTakeBack) {
         SCOPED_TRACE(m);
         ASSERT_TRUE(play(m));
         ASSERT_TRUE(board_is_ok());
-        ASSERT_EQ(evaluate(), reference::evaluate());
+        ASSERT_EQ(evaluate_unchecked(), reference::evaluate());
     }
     while (history_count > 0) {
         ++ply;
         unmake_move();
         ply = 0;
         ASSERT_TRUE(board_is_ok());
-        ASSERT_EQ(evaluate(), reference::evaluate());
+        ASSERT_EQ(evaluate_unchecked(), reference::evaluate());
     }
 }
 
 // board_is_ok() must notice each kept quantity going wrong on its own,
 // else the walks above would prove nothing about it.
 TEST(IncrementalState, BoardIsOkNoticesEachKeptQuantityGoingWrong) {
-    ASSERT_TRUE(set_position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"));
+    ASSERT_TRUE(
+        set_position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"));
     ASSERT_TRUE(board_is_ok());
     struct Fault {
         uint64_t *mask;
@@ -120,19 +121,22 @@ TEST(IncrementalState, BoardIsOkNoticesEachKeptQuantityGoingWrong) {
     }
 }
 
-// A man written straight into the arrays is taken in by the recomputation
-// the writer calls afterwards, and noticed by board_is_ok() until then.
-TEST(IncrementalState, DirectWritesAreTakenInByComputePositionHash) {
+// A man written straight into the arrays: evaluate and king_in_check take
+// it in by themselves, board_is_ok() notices it, and the recomputation the
+// writer calls afterwards makes the whole board right again.
+TEST(IncrementalState, DirectWritesAreTakenIn) {
     ASSERT_TRUE(set_position("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
-    square_color[27] = WHITE;
-    square_piece[27] = QUEEN;
+    square_color[28] = WHITE;  // a queen on e5, checking along the e-file
+    square_piece[28] = QUEEN;
     EXPECT_FALSE(board_is_ok());
+    EXPECT_EQ(evaluate(), reference::evaluate());
+    EXPECT_EQ(king_in_check(BLACK), 1);
     compute_position_hash();
     EXPECT_TRUE(board_is_ok());
-    EXPECT_EQ(evaluate(), reference::evaluate());
-    EXPECT_EQ(is_attacked(3, WHITE), 1);  // d8, along the d-file
+    EXPECT_EQ(is_attacked(2, WHITE), 0);  // c8: off the queen's lines
+    EXPECT_EQ(is_attacked(56, WHITE), 1);  // a1, along the long diagonal
     generate_moves();
-    EXPECT_NE(find_entry("d5d8"), nullptr);
+    EXPECT_NE(find_entry("e5a1"), nullptr);
 }
 
 }  // namespace
