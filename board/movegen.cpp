@@ -139,10 +139,23 @@ void generate_moves() {
     en_passant_moves();
 }
 
+// The side's pawns that have a capture or a push to the last row: the
+// others are passed over by generate_captures without a look.
+static uint64_t active_pawns(uint64_t empty, uint64_t enemy) {
+    constexpr uint64_t file_a = 0x0101010101010101ull, file_h = file_a << 7;
+    uint64_t pawns = piece_bits[side][PAWN];
+    if (side == WHITE)  // a White pawn on s takes on s - 9 and s - 7
+        return pawns & (((enemy << 9) & ~file_a) | ((enemy << 7) & ~file_h) |
+                        ((empty << 8) & 0xff00ull));
+    return pawns & (((enemy >> 7) & ~file_a) | ((enemy >> 9) & ~file_h) |
+                    ((empty >> 8) & (0xffull << 48)));
+}
+
 void generate_captures() {
     ply_move_start[ply + 1] = ply_move_start[ply];
     uint64_t occupied = color_bits[WHITE] | color_bits[BLACK], enemy = color_bits[opponent];
-    for (uint64_t men = color_bits[side]; men != 0; men &= men - 1) {
+    uint64_t idle = piece_bits[side][PAWN] & ~active_pawns(~occupied, enemy);
+    for (uint64_t men = color_bits[side] & ~idle; men != 0; men &= men - 1) {
         int i = lowest_square(men);
         switch (square_piece[i]) {
         case PAWN: pawn_tactical_moves(i); break;
