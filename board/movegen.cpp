@@ -59,8 +59,10 @@ static void pawn_tactical_moves(int i) {
         push_move(i, i + forward, MOVE_PAWN);
 }
 
-// A knight or a king. Its steps, in table order, lead to ascending
-// squares, so taking the targets from the lowest bit keeps that order.
+// A knight or a king. Its moves have always been tried in ascending order
+// of the squares they lead to (the knight's from two rows up and one column
+// left to two rows down and one right), so the targets are taken from the
+// lowest bit.
 static void leaper_moves(int i, uint64_t reach, uint64_t targets) {
     for (uint64_t b = reach & targets; b != 0; b &= b - 1) {
         int n = lowest_square(b);
@@ -68,7 +70,7 @@ static void leaper_moves(int i, uint64_t reach, uint64_t targets) {
     }
 }
 
-// The rays of a bishop, rook or queen, in table order.
+// The rays of a bishop, rook or queen, in the order they are tried.
 static const int *slider_rays(int p) {
     static constexpr int all_rays[8] = {0, 1, 2, 3, 4, 5, 6, 7};
     return p == BISHOP ? diagonal_rays : p == ROOK ? straight_rays : all_rays;

@@ -51,7 +51,10 @@ perft_ms() {  # perft_ms VORN_PERFT: milliseconds of a depth-5 perft
   echo $(((end - start) / 1000000))
 }
 
-median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+median() {
+  sort -n | awk '{v[NR] = $1}
+    END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+}
 
 : >"$work/bench.ref" >"$work/bench.new" >"$work/perft.ref" >"$work/perft.new"
 for ((i = 0; i < runs; i++)); do
