@@ -71,14 +71,14 @@ static void fall_back_to_ordered_move() {
 }
 
 void choose_engine_move(int post_mode) {
+    // Direct writes to the board arrays, if any, are taken in here, once:
+    // the search then evaluates without looking for them.
+    notice_square_writes();
     int book_move = probe_book();
     if (book_move != -1) {
         pv_table[0][0] = move_from_bits(uint32_t(book_move));
         return;
     }
-    // The search evaluates without looking for direct writes to the board
-    // arrays; any made before it are taken in here, once.
-    notice_square_writes();
     search_aborted = 0;
     search_start_ms = get_ms();
     search_deadline_ms = int(uint32_t(search_start_ms) + uint32_t(time_limit_ms));
