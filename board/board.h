@@ -59,8 +59,8 @@ void compute_position_hash();
 void notice_square_writes();
 
 // Every invariant of the position: the two board arrays agree, one king a
-// side, opponent == side ^ 1, and the hash, masks and counts equal a fresh
-// recomputation.
+// side, opponent == side ^ 1, and the hash, masks, counts and the board's
+// copy of the arrays equal a fresh recomputation.
 bool board_is_ok();
 
 // Drops the oldest undo records so that a game move can always be recorded

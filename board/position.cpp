@@ -161,7 +161,9 @@ bool board_is_ok() {
     if (history_count < 0 || history_count > UNDO_STACK_SIZE) return false;
     Derived d;
     derive(square_color, square_piece, d);
-    return std::memcmp(d.color_bits, color_bits, sizeof color_bits) == 0 &&
+    return std::memcmp(known_color, square_color, sizeof known_color) == 0 &&
+           std::memcmp(known_piece, square_piece, sizeof known_piece) == 0 &&
+           std::memcmp(d.color_bits, color_bits, sizeof color_bits) == 0 &&
            std::memcmp(d.piece_bits, piece_bits, sizeof piece_bits) == 0 &&
            std::memcmp(d.piece_count, piece_count, sizeof piece_count) == 0 &&
            position_hash == fresh_hash();
