@@ -23,6 +23,13 @@ extern int history_count;  // records in use on undo_stack
 // initial position; the opening book is consulted only then.
 extern int history_from_start;
 
+// What the board derives from the two arrays, kept up to date by make_move
+// and unmake_move instead of being recomputed. Bit s of a mask stands for
+// square s, so taking a mask's lowest bit first visits ascending squares.
+extern uint64_t color_bits[2];     // the squares of each colour's men
+extern uint64_t piece_bits[2][6];  // by colour and piece
+extern int piece_count[2][6];
+
 extern MoveEntry move_stack[MOVE_STACK_SIZE];
 extern int ply_move_start[PLY_LIMIT + 1];
 extern UndoRecord undo_stack[UNDO_STACK_SIZE];
@@ -41,10 +48,19 @@ void reset_board();
 // Sets up a position with no moves played (the book is then not asked).
 void install_position(const int color[64], const int piece[64], int side_to_move,
                       int castling, int en_passant, int halfmoves);
+// Recomputes everything derived from the arrays, side and en-passant
+// square: the masks, the counts and the hash. Whoever writes those directly
+// calls it before asking the board anything else.
 void compute_position_hash();
+// Takes in men written straight into the arrays since the board last saw
+// them (a trial position, a test's rearrangement): when the arrays differ
+// from the board's own copy, the masks and counts are rebuilt. evaluate and
+// king_in_check call it, so they answer for the arrays as they are.
+void notice_square_writes();
 
 // Every invariant of the position: the two board arrays agree, one king a
-// side, opponent == side ^ 1, and the hash equals a fresh recomputation.
+// side, opponent == side ^ 1, and the hash, masks, counts and the board's
+// copy of the arrays equal a fresh recomputation.
 bool board_is_ok();
 
 // Drops the oldest undo records so that a game move can always be recorded

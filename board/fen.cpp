@@ -196,6 +196,7 @@ const char *load_fen(const char *fen) {
     bool illegal = king_in_check(f.side ^ 1);
     std::memcpy(square_color, saved_color, sizeof saved_color);
     std::memcpy(square_piece, saved_piece, sizeof saved_piece);
+    notice_square_writes();
     if (illegal) return "FEN: the side not to move is in check";
 
     install_position(f.color, f.piece, f.side, f.castle_rights, f.ep_square, f.halfmove_clock);

@@ -1,6 +1,9 @@
 // Making and taking back moves, with legality decided by making the move;
-// the attack and check tests; the repetition count.
+// the repetition count. The hash is updated by the keys of the squares
+// that change rather than recomputed.
 #include "board.h"
+
+#include "state.h"
 
 constexpr int castle_keep_mask[64] = {
     7,  15, 15, 15, 3,  15, 15, 11,
@@ -32,28 +35,36 @@ static const CastleRule &castle_rule(int king_to) {
     return castle_rules[i];
 }
 
-static void move_piece(int from, int to) {
-    square_color[to] = square_color[from];
-    square_piece[to] = square_piece[from];
-    square_color[from] = EMPTY;
-    square_piece[from] = EMPTY;
-}
-
-static void clear_square(int s) {
-    square_color[s] = EMPTY;
-    square_piece[s] = EMPTY;
-}
-
 // Checks the path and, when it is clear, moves the rook.
 static bool castle_rook(int king_to) {
-    if (king_in_check(side)) return false;
+    if (king_attacked(side)) return false;
     const CastleRule &rule = castle_rule(king_to);
     for (int s : rule.must_be_empty)
         if (s != -1 && square_color[s] != EMPTY) return false;
     for (int s : rule.must_be_safe)
         if (is_attacked(s, opponent)) return false;
-    move_piece(rule.rook_from, rule.rook_to);
+    shift_man(rule.rook_from, rule.rook_to, side, ROOK);
     return true;
+}
+
+// The square just behind `to` as `color` moves: the one a double step
+// skips, and that of the pawn an en-passant capture takes.
+static int square_behind(int to, int color) { return color == WHITE ? to + 8 : to - 8; }
+
+// The hash after a made move, from the one before it; `mover` has moved.
+static uint32_t hash_after(const UndoRecord &u, int mover, int moved, int placed) {
+    int from = u.move.from, to = u.move.to, flags = u.move.flags, other = mover ^ 1;
+    uint32_t h = u.saved_position_hash ^ side_key;
+    h ^= piece_keys[mover][moved][from] ^ piece_keys[mover][placed][to];
+    if (u.captured_piece != EMPTY) h ^= piece_keys[other][u.captured_piece][to];
+    if (flags & MOVE_EN_PASSANT) h ^= piece_keys[other][PAWN][square_behind(to, mover)];
+    if (flags & MOVE_CASTLE) {
+        const CastleRule &rule = castle_rule(to);
+        h ^= piece_keys[mover][ROOK][rule.rook_from] ^ piece_keys[mover][ROOK][rule.rook_to];
+    }
+    if (u.saved_ep_square != -1) h ^= ep_keys[u.saved_ep_square];
+    if (ep_square != -1) h ^= ep_keys[ep_square];
+    return h;
 }
 
 int make_move(Move move) {
@@ -71,7 +82,7 @@ int make_move(Move move) {
 
     castle_rights &= castle_keep_mask[from] & castle_keep_mask[to];
     if (flags & MOVE_PAWN_DOUBLE)
-        ep_square = side == WHITE ? to + 8 : to - 8;
+        ep_square = square_behind(to, side);
     else
         ep_square = -1;
     if (flags & (MOVE_CAPTURE | MOVE_PAWN))
@@ -79,18 +90,30 @@ int make_move(Move move) {
     else
         ++halfmove_clock;
 
-    square_color[to] = side;
-    square_piece[to] = (flags & MOVE_PROMOTION) ? move.promote : square_piece[from];
-    clear_square(from);
-    if (flags & MOVE_EN_PASSANT) clear_square(side == WHITE ? to + 8 : to - 8);
+    int moved = square_piece[from];
+    int placed = (flags & MOVE_PROMOTION) ? move.promote : moved;
+    if (u.captured_piece != EMPTY) {
+        lift_man(to, opponent, u.captured_piece);
+        --piece_count[opponent][u.captured_piece];
+    }
+    lift_man(from, side, moved);
+    put_man(to, side, placed);
+    if (flags & MOVE_PROMOTION) {
+        --piece_count[side][PAWN];
+        ++piece_count[side][placed];
+    }
+    if (flags & MOVE_EN_PASSANT) {
+        lift_man(square_behind(to, side), opponent, PAWN);
+        --piece_count[opponent][PAWN];
+    }
 
     side ^= 1;
     opponent ^= 1;
-    if (king_in_check(opponent)) {
+    if (king_attacked(opponent)) {
         unmake_move();
         return 0;
     }
-    compute_position_hash();
+    position_hash = hash_after(u, opponent, moved, placed);
     return 1;
 }
 
@@ -105,59 +128,27 @@ void unmake_move() {
     position_hash = u.saved_position_hash;
 
     int from = u.move.from, to = u.move.to, flags = u.move.flags;
-    square_color[from] = side;
-    square_piece[from] = (flags & MOVE_PROMOTION) ? PAWN : square_piece[to];
-    if (u.captured_piece == EMPTY) {
-        clear_square(to);
+    int placed = square_piece[to];
+    lift_man(to, side, placed);
+    if (flags & MOVE_PROMOTION) {
+        put_man(from, side, PAWN);
+        ++piece_count[side][PAWN];
+        --piece_count[side][placed];
     } else {
-        square_color[to] = opponent;
-        square_piece[to] = u.captured_piece;
+        put_man(from, side, placed);
+    }
+    if (u.captured_piece != EMPTY) {
+        put_man(to, opponent, u.captured_piece);
+        ++piece_count[opponent][u.captured_piece];
     }
     if (flags & MOVE_CASTLE) {
         const CastleRule &rule = castle_rule(to);
-        move_piece(rule.rook_to, rule.rook_from);
+        shift_man(rule.rook_to, rule.rook_from, side, ROOK);
     }
     if (flags & MOVE_EN_PASSANT) {
-        int s = side == WHITE ? to + 8 : to - 8;
-        square_color[s] = opponent;
-        square_piece[s] = PAWN;
+        put_man(square_behind(to, side), opponent, PAWN);
+        ++piece_count[opponent][PAWN];
     }
-}
-
-// Whether the piece p of `color` on square i attacks `target`. Only the one
-// line that joins the two squares can carry an attack, so a piece off every
-// line of its kind costs a few comparisons instead of a walk along all its
-// rays; the answer is the one the full ray walk gives.
-static bool piece_attacks(int i, int p, int color, int target) {
-    int dr = target / 8 - i / 8, df = target % 8 - i % 8;
-    int adr = dr < 0 ? -dr : dr, adf = df < 0 ? -df : df;
-    switch (p) {
-    case PAWN: return dr == (color == WHITE ? -1 : 1) && adf == 1;
-    case KNIGHT: return adr * adf == 2;
-    case KING: return adr <= 1 && adf <= 1 && adr + adf != 0;
-    case BISHOP: if (adr != adf || adr == 0) return false; break;
-    case ROOK: if ((dr != 0) == (df != 0)) return false; break;
-    default: if ((adr != adf && dr != 0 && df != 0) || adr + adf == 0) return false;
-    }
-    // On a line the square index moves by a fixed step and cannot wrap.
-    int step = 8 * ((dr > 0) - (dr < 0)) + (df > 0) - (df < 0);
-    for (int s = i + step; s != target; s += step)
-        if (square_color[s] != EMPTY) return false;
-    return true;
-}
-
-// Walks the attacking side's pieces over the whole board.
-int is_attacked(int square, int color) {
-    for (int i = 0; i < 64; ++i)
-        if (square_color[i] == color && piece_attacks(i, square_piece[i], color, square)) return 1;
-    return 0;
-}
-
-int king_in_check(int color) {
-    for (int i = 0; i < 64; ++i)
-        if (square_piece[i] == KING && square_color[i] == color)
-            return is_attacked(i, color ^ 1);
-    return 1;
 }
 
 int count_repetitions() {

@@ -2,7 +2,7 @@
 // that the search's tie-breaking and the promotion parser rely on.
 #include "board.h"
 
-#include "tables.h"
+#include "state.h"
 
 int history_scores[64][64];
 
@@ -59,18 +59,46 @@ static void pawn_tactical_moves(int i) {
         push_move(i, i + forward, MOVE_PAWN);
 }
 
-static void piece_moves(int i, bool captures_only) {
-    int p = square_piece[i];
-    for (int d = 0; d < direction_count[p]; ++d) {
-        for (int n = step_square(i, direction_offsets[p][d]); n != -1;
-             n = step_square(n, direction_offsets[p][d])) {
-            if (square_color[n] != EMPTY) {
-                if (square_color[n] == opponent) push_move(i, n, MOVE_CAPTURE);
-                break;
-            }
-            if (!captures_only) push_move(i, n, 0);
-            if (!is_slider[p]) break;
+// A knight or a king. Its moves have always been tried in ascending order
+// of the squares they lead to (the knight's from two rows up and one column
+// left to two rows down and one right), so the targets are taken from the
+// lowest bit.
+static void leaper_moves(int i, uint64_t reach, uint64_t targets) {
+    for (uint64_t b = reach & targets; b != 0; b &= b - 1) {
+        int n = lowest_square(b);
+        push_move(i, n, square_color[n] == EMPTY ? 0 : MOVE_CAPTURE);
+    }
+}
+
+// The rays of a bishop, rook or queen, in the order they are tried.
+static const int *slider_rays(int p) {
+    static constexpr int all_rays[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    return p == BISHOP ? diagonal_rays : p == ROOK ? straight_rays : all_rays;
+}
+
+// Along each ray, the empty squares outward, then the first man when it is
+// the opponent's.
+static void slider_moves(int i, int p, uint64_t occupied) {
+    const int *rays = slider_rays(p);
+    for (int k = 0; k < (p == QUEEN ? 8 : 4); ++k) {
+        int d = rays[k];
+        int blocker = first_on_ray(d, i, occupied);
+        uint64_t free = square_masks.ray[d][i] & ~occupied;
+        if (blocker != -1) free &= ~square_masks.ray[d][blocker];
+        // The free squares are the ray's first ones, so they are met in turn.
+        for (int n = i + ray_step[d]; free != 0; n += ray_step[d]) {
+            push_move(i, n, 0);
+            free &= ~square_bit(n);
         }
+        if (blocker != -1 && square_color[blocker] == opponent) push_move(i, blocker, MOVE_CAPTURE);
+    }
+}
+
+static void slider_captures(int i, int p, uint64_t occupied, uint64_t enemy) {
+    const int *rays = slider_rays(p);
+    for (int k = 0; k < (p == QUEEN ? 8 : 4); ++k) {
+        int blocker = first_on_ray(rays[k], i, occupied);
+        if (blocker != -1 && (enemy & square_bit(blocker))) push_move(i, blocker, MOVE_CAPTURE);
     }
 }
 
@@ -99,25 +127,44 @@ static void en_passant_moves() {
 
 void generate_moves() {
     ply_move_start[ply + 1] = ply_move_start[ply];
-    for (int i = 0; i < 64; ++i) {
-        if (square_color[i] != side) continue;
-        if (square_piece[i] == PAWN)
-            pawn_moves(i);
-        else
-            piece_moves(i, false);
+    uint64_t occupied = color_bits[WHITE] | color_bits[BLACK], own = color_bits[side];
+    for (uint64_t men = own; men != 0; men &= men - 1) {
+        int i = lowest_square(men);
+        switch (square_piece[i]) {
+        case PAWN: pawn_moves(i); break;
+        case KNIGHT: leaper_moves(i, square_masks.knight[i], ~own); break;
+        case KING: leaper_moves(i, square_masks.king[i], ~own); break;
+        default: slider_moves(i, square_piece[i], occupied);
+        }
     }
     castling_moves();
     en_passant_moves();
 }
 
+// The side's pawns that have a capture or a push to the last row: the
+// others are passed over by generate_captures without a look.
+static uint64_t active_pawns(uint64_t empty, uint64_t enemy) {
+    constexpr uint64_t file_a = 0x0101010101010101ull, file_h = file_a << 7;
+    uint64_t pawns = piece_bits[side][PAWN];
+    if (side == WHITE)  // a White pawn on s takes on s - 9 and s - 7
+        return pawns & (((enemy << 9) & ~file_a) | ((enemy << 7) & ~file_h) |
+                        ((empty << 8) & 0xff00ull));
+    return pawns & (((enemy >> 7) & ~file_a) | ((enemy >> 9) & ~file_h) |
+                    ((empty >> 8) & (0xffull << 48)));
+}
+
 void generate_captures() {
     ply_move_start[ply + 1] = ply_move_start[ply];
-    for (int i = 0; i < 64; ++i) {
-        if (square_color[i] != side) continue;
-        if (square_piece[i] == PAWN)
-            pawn_tactical_moves(i);
-        else
-            piece_moves(i, true);
+    uint64_t occupied = color_bits[WHITE] | color_bits[BLACK], enemy = color_bits[opponent];
+    uint64_t idle = piece_bits[side][PAWN] & ~active_pawns(~occupied, enemy);
+    for (uint64_t men = color_bits[side] & ~idle; men != 0; men &= men - 1) {
+        int i = lowest_square(men);
+        switch (square_piece[i]) {
+        case PAWN: pawn_tactical_moves(i); break;
+        case KNIGHT: leaper_moves(i, square_masks.knight[i], enemy); break;
+        case KING: leaper_moves(i, square_masks.king[i], enemy); break;
+        default: slider_captures(i, square_piece[i], occupied, enemy);
+        }
     }
     en_passant_moves();
 }

@@ -2,7 +2,9 @@
 // the pseudo-random generator that draws them.
 #include "board.h"
 
-#include "tables.h"
+#include <cstring>
+
+#include "state.h"
 
 int square_color[64];
 int square_piece[64];
@@ -12,6 +14,11 @@ int castle_rights;
 int ep_square;
 int halfmove_clock;
 uint32_t position_hash;
+uint64_t color_bits[2];
+uint64_t piece_bits[2][6];
+int piece_count[2][6];
+int known_color[64];
+int known_piece[64];
 int ply;
 int history_count;
 int history_from_start;
@@ -62,14 +69,58 @@ void init_hash_keys() {
     for (int s = 0; s < 64; ++s) ep_keys[s] = random_key();
 }
 
-void compute_position_hash() {
+static uint32_t fresh_hash() {
     uint32_t h = 0;
     // An empty square reads a zero key of the EMPTY row, so the loop has no
     // branch to mispredict.
     for (int s = 0; s < 64; ++s) h ^= piece_keys[square_color[s] & 1][square_piece[s]][s];
     if (side == BLACK) h ^= side_key;
     if (ep_square != -1) h ^= ep_keys[ep_square];
-    position_hash = h;
+    return h;
+}
+
+static bool is_man(int color, int piece) {
+    return (color == WHITE || color == BLACK) && piece >= PAWN && piece <= KING;
+}
+
+// The masks and counts of whatever arrays are given; squares that hold no
+// proper man (board_is_ok refuses them) are left out.
+struct Derived {
+    uint64_t color_bits[2];
+    uint64_t piece_bits[2][6];
+    int piece_count[2][6];
+};
+
+static void derive(const int color[64], const int piece[64], Derived &d) {
+    std::memset(&d, 0, sizeof d);
+    for (int s = 0; s < 64; ++s) {
+        int c = color[s], p = piece[s];
+        if (!is_man(c, p)) continue;
+        d.color_bits[c] |= square_bit(s);
+        d.piece_bits[c][p] |= square_bit(s);
+        ++d.piece_count[c][p];
+    }
+}
+
+void rebuild_derived_state() {
+    Derived d;
+    derive(square_color, square_piece, d);
+    std::memcpy(color_bits, d.color_bits, sizeof color_bits);
+    std::memcpy(piece_bits, d.piece_bits, sizeof piece_bits);
+    std::memcpy(piece_count, d.piece_count, sizeof piece_count);
+    std::memcpy(known_color, square_color, sizeof known_color);
+    std::memcpy(known_piece, square_piece, sizeof known_piece);
+}
+
+void compute_position_hash() {
+    rebuild_derived_state();
+    position_hash = fresh_hash();
+}
+
+void notice_square_writes() {
+    if (std::memcmp(known_color, square_color, sizeof known_color) != 0 ||
+        std::memcmp(known_piece, square_piece, sizeof known_piece) != 0)
+        rebuild_derived_state();
 }
 
 void install_position(const int color[64], const int piece[64], int side_to_move,
@@ -108,11 +159,14 @@ bool board_is_ok() {
     if (castle_rights < 0 || castle_rights > 15) return false;
     if (ep_square < -1 || ep_square > 63) return false;
     if (history_count < 0 || history_count > UNDO_STACK_SIZE) return false;
-    uint32_t saved = position_hash;
-    compute_position_hash();
-    bool same = saved == position_hash;
-    position_hash = saved;
-    return same;
+    Derived d;
+    derive(square_color, square_piece, d);
+    return std::memcmp(known_color, square_color, sizeof known_color) == 0 &&
+           std::memcmp(known_piece, square_piece, sizeof known_piece) == 0 &&
+           std::memcmp(d.color_bits, color_bits, sizeof color_bits) == 0 &&
+           std::memcmp(d.piece_bits, piece_bits, sizeof piece_bits) == 0 &&
+           std::memcmp(d.piece_count, piece_count, sizeof piece_count) == 0 &&
+           position_hash == fresh_hash();
 }
 
 void make_room_for_game_move() {

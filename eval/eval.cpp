@@ -1,24 +1,17 @@
 // Material, piece-square tables, pawn structure from a per-file summary,
-// rook files and king shelter that fades with the opponent's pieces.
+// rook files and king shelter that fades with the opponent's pieces. Fed by
+// the board's masks and counts, and the cached pawn structure, rather than
+// by a scan of the squares.
 #include "eval.h"
 
 #include "../board/board.h"
+#include "pawns.h"
 
 namespace {
 
 constexpr int material_value[6] = {100, 300, 300, 500, 900, 0};
 
 // Tables are from White's point of view, square 0 (a8) first.
-constexpr int pawn_square_bonus[64] = {
-    0,  0,  0,  0,   0,   0,  0,  0,
-    5,  10, 15, 20,  20,  15, 10, 5,
-    4,  8,  12, 16,  16,  12, 8,  4,
-    3,  6,  9,  12,  12,  9,  6,  3,
-    2,  4,  6,  8,   8,   6,  4,  2,
-    1,  2,  3,  -10, -10, 3,  2,  1,
-    0,  0,  0,  -40, -40, 0,  0,  0,
-    0,  0,  0,  0,   0,   0,  0,  0};
-
 constexpr int knight_square_bonus[64] = {
     -10, -10, -10, -10, -10, -10, -10, -10,
     -10, 0,   0,   0,   0,   0,   0,   -10,
@@ -59,125 +52,56 @@ constexpr int king_end_square_bonus[64] = {
     10, 20, 30, 40, 40, 30, 20, 10,
     0,  10, 20, 30, 30, 20, 10, 0};
 
-constexpr int mirror_square[64] = {
-    56, 57, 58, 59, 60, 61, 62, 63,
-    48, 49, 50, 51, 52, 53, 54, 55,
-    40, 41, 42, 43, 44, 45, 46, 47,
-    32, 33, 34, 35, 36, 37, 38, 39,
-    24, 25, 26, 27, 28, 29, 30, 31,
-    16, 17, 18, 19, 20, 21, 22, 23,
-    8,  9,  10, 11, 12, 13, 14, 15,
-    0,  1,  2,  3,  4,  5,  6,  7};
-
-// Per colour and file (columns 1..8, with sentinels 0 and 9): the row of
-// the least advanced pawn; 0 for White and 7 for Black where there is none,
-// rows a pawn of that colour never stands on.
-int rear_pawn_row[2][10];
-int non_pawn_material[2];
-int pawn_material[2];
-
-void summarise_pawns_and_material() {
-    for (int f = 0; f < 10; ++f) {
-        rear_pawn_row[WHITE][f] = 0;
-        rear_pawn_row[BLACK][f] = 7;
-    }
-    non_pawn_material[WHITE] = non_pawn_material[BLACK] = 0;
-    pawn_material[WHITE] = pawn_material[BLACK] = 0;
-    for (int s = 0; s < 64; ++s) {
-        int c = square_color[s];
-        if (c == EMPTY) continue;
-        if (square_piece[s] != PAWN) {
-            non_pawn_material[c] += material_value[square_piece[s]];
-            continue;
-        }
-        pawn_material[c] += material_value[PAWN];
-        int &rear = rear_pawn_row[c][s % 8 + 1];
-        int row = s / 8;
-        if (c == WHITE ? row > rear : row < rear) rear = row;
-    }
-}
-
-int white_pawn(int s) {
-    const int *W = rear_pawn_row[WHITE], *B = rear_pawn_row[BLACK];
-    int r = s / 8, f = s % 8, v = pawn_square_bonus[s];
-    if (r < W[f + 1]) v -= 10;
-    if (W[f] == 0 && W[f + 2] == 0)
-        v -= 20;
-    else if (W[f] < r && W[f + 2] < r)
-        v -= 8;
-    if (r <= B[f] && r <= B[f + 1] && r <= B[f + 2]) v += 20 * (7 - r);
-    return v;
-}
-
-int black_pawn(int s) {
-    const int *W = rear_pawn_row[WHITE], *B = rear_pawn_row[BLACK];
-    int r = s / 8, f = s % 8, v = pawn_square_bonus[mirror_square[s]];
-    if (r > B[f + 1]) v -= 10;
-    if (B[f] == 7 && B[f + 2] == 7)
-        v -= 20;
-    else if (B[f] > r && B[f + 2] > r)
-        v -= 8;
-    if (r >= W[f] && r >= W[f + 1] && r >= W[f + 2]) v += 20 * r;
-    return v;
-}
-
-int rook(int s, int c) {
-    int col = s % 8 + 1, v = 0;
-    int own = rear_pawn_row[c][col], enemy = rear_pawn_row[c ^ 1][col];
-    bool no_own = c == WHITE ? own == 0 : own == 7;
-    bool no_enemy = c == WHITE ? enemy == 7 : enemy == 0;
-    if (no_own) v += no_enemy ? 15 : 10;
-    if (s / 8 == (c == WHITE ? 1 : 6)) v += 20;
-    return v;
-}
-
-// Shelter of one file for a king of colour c, from the pawn summary.
-int king_file_shelter(int c, int file) {
-    int own = rear_pawn_row[c][file + 1], enemy = rear_pawn_row[c ^ 1][file + 1];
-    int home = c == WHITE ? 6 : 1, step = c == WHITE ? 5 : 2, none = c == WHITE ? 0 : 7;
-    int v = own == home ? 0 : own == step ? -10 : own == none ? -25 : -20;
-    int enemy_none = c == WHITE ? 7 : 0;
-    int third = c == WHITE ? 5 : 2, fourth = c == WHITE ? 4 : 3;
-    v += enemy == enemy_none ? -15 : enemy == third ? -10 : enemy == fourth ? -5 : 0;
-    return v;
-}
-
-int king(int s, int c) {
-    int idx = c == WHITE ? s : mirror_square[s];
-    int m = non_pawn_material[c ^ 1];
+// m is the opponent's material other than pawns.
+int king(const PawnStructure &ps, int s, int c, int m) {
+    int idx = c == WHITE ? s : mirror(s);
     if (m <= 1200) return king_end_square_bonus[idx];
-    int f = s % 8, t = king_middle_square_bonus[idx];
-    if (f <= 2) {
-        t += king_file_shelter(c, 0) + king_file_shelter(c, 1) + king_file_shelter(c, 2) / 2;
-    } else if (f >= 5) {
-        t += king_file_shelter(c, 7) + king_file_shelter(c, 6) + king_file_shelter(c, 5) / 2;
-    } else {
-        for (int col = f; col <= f + 2; ++col)
-            if (rear_pawn_row[WHITE][col] == 0 && rear_pawn_row[BLACK][col] == 7) t -= 10;
-    }
+    int t = king_middle_square_bonus[idx] + ps.shelter[c][shelter_group(s % 8)];
     return t * m / 3100;
 }
 
-int positional_value(int s) {
-    int c = square_color[s];
-    int idx = c == WHITE ? s : mirror_square[s];
-    switch (square_piece[s]) {
-    case PAWN: return c == WHITE ? white_pawn(s) : black_pawn(s);
-    case KNIGHT: return knight_square_bonus[idx];
-    case BISHOP: return bishop_square_bonus[idx];
-    case ROOK: return rook(s, c);
-    case KING: return king(s, c);
-    default: return 0;
+int non_pawn_material(int c) {
+    int m = 0;
+    for (int p = KNIGHT; p <= QUEEN; ++p) m += piece_count[c][p] * material_value[p];
+    return m;
+}
+
+int table_sum(const int (&table)[64], uint64_t men, int c) {
+    int v = 0;
+    for (; men != 0; men &= men - 1) {
+        int s = __builtin_ctzll(men);
+        v += table[c == WHITE ? s : mirror(s)];
     }
+    return v;
+}
+
+// One colour's total: material, then the men's positional terms (a queen
+// has none).
+int side_total(const PawnStructure &ps, int c, int opponent_non_pawn) {
+    const uint64_t *men = piece_bits[c];
+    int v = non_pawn_material(c) + piece_count[c][PAWN] * material_value[PAWN] + ps.score[c];
+    v += table_sum(knight_square_bonus, men[KNIGHT], c);
+    v += table_sum(bishop_square_bonus, men[BISHOP], c);
+    int seventh_row = c == WHITE ? 1 : 6;
+    for (uint64_t b = men[ROOK]; b != 0; b &= b - 1) {
+        int s = __builtin_ctzll(b);
+        v += ps.rook_file[c][s % 8] + (s / 8 == seventh_row ? 20 : 0);
+    }
+    for (uint64_t b = men[KING]; b != 0; b &= b - 1)
+        v += king(ps, __builtin_ctzll(b), c, opponent_non_pawn);
+    return v;
 }
 
 }  // namespace
 
 int evaluate() {
-    summarise_pawns_and_material();
-    int total[2];
-    for (int c = WHITE; c <= BLACK; ++c) total[c] = non_pawn_material[c] + pawn_material[c];
-    for (int s = 0; s < 64; ++s)
-        if (square_color[s] != EMPTY) total[square_color[s]] += positional_value(s);
-    return side == WHITE ? total[WHITE] - total[BLACK] : total[BLACK] - total[WHITE];
+    notice_square_writes();
+    return evaluate_unchecked();
+}
+
+int evaluate_unchecked() {
+    const PawnStructure &ps = pawn_structure();
+    int white = side_total(ps, WHITE, non_pawn_material(BLACK));
+    int black = side_total(ps, BLACK, non_pawn_material(WHITE));
+    return side == WHITE ? white - black : black - white;
 }

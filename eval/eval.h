@@ -2,4 +2,11 @@
 // centipawns, from the side to move's point of view.
 #pragma once
 
+// Direct writes to the board arrays are taken in first (see
+// notice_square_writes), so the score is that of the arrays as they are.
 int evaluate();
+
+// The same for a board changed only by make_move and unmake_move since the
+// board last saw it whole, as within a search: without that first look,
+// which would cost the search a comparison of the arrays at every node.
+int evaluate_unchecked();

@@ -92,6 +92,9 @@ static void fall_back_to_ordered_move() {
 }
 
 void search_engine_move(const SearchListener &how) {
+    // Direct writes to the board arrays, if any, are taken in here, once:
+    // the search then evaluates without looking for them.
+    notice_square_writes();
     listener = &how;
     search_aborted = 0;
     search_start_ms = get_ms();

@@ -46,9 +46,9 @@ int alpha_beta(int alpha, int beta, int depth) {
     pv_length[ply] = ply;
     if (ply > 0) {
         if (count_repetitions() != 0) return 0;
-        if (ply >= DEEPEST_PLY) return evaluate();
+        if (ply >= DEEPEST_PLY) return evaluate_unchecked();
     }
-    if (history_count >= UNDO_LIMIT) return evaluate();
+    if (history_count >= UNDO_LIMIT) return evaluate_unchecked();
 
     int in_check = king_in_check(side);
     if (in_check) ++depth;
@@ -79,9 +79,9 @@ int alpha_beta(int alpha, int beta, int depth) {
 int quiescence(int alpha, int beta) {
     count_node();
     pv_length[ply] = ply;
-    if (ply >= DEEPEST_PLY || history_count >= UNDO_LIMIT) return evaluate();
+    if (ply >= DEEPEST_PLY || history_count >= UNDO_LIMIT) return evaluate_unchecked();
 
-    int x = evaluate();
+    int x = evaluate_unchecked();
     if (x >= beta) return beta;
     if (x > alpha) alpha = x;
 

@@ -1,0 +1,43 @@
+// The attack and check tests, from the target square outward: the pawn,
+// knight and king masks, then along each line to its first man.
+#include "board.h"
+
+#include "state.h"
+
+// Whether the first man on one of the rays holds a bit of `attackers`.
+static bool ray_hits(const int (&rays)[4], int square, uint64_t occupied, uint64_t attackers) {
+    for (int d : rays) {
+        int s = first_on_ray(d, square, occupied);
+        if (s != -1 && (attackers & square_bit(s))) return true;
+    }
+    return false;
+}
+
+int is_attacked(int square, int color) {
+    const uint64_t *men = piece_bits[color];
+    if ((square_masks.pawn_attackers[color][square] & men[PAWN]) ||
+        (square_masks.knight[square] & men[KNIGHT]) || (square_masks.king[square] & men[KING]))
+        return 1;
+    uint64_t occupied = color_bits[WHITE] | color_bits[BLACK];
+    uint64_t straight = men[ROOK] | men[QUEEN], diagonal = men[BISHOP] | men[QUEEN];
+    if ((square_masks.straight[square] & straight) &&
+        ray_hits(straight_rays, square, occupied, straight))
+        return 1;
+    if ((square_masks.diagonal[square] & diagonal) &&
+        ray_hits(diagonal_rays, square, occupied, diagonal))
+        return 1;
+    return 0;
+}
+
+// A colour without a king counts as in check; with more than one (no
+// legal position has that) the first in square order is the one tested.
+int king_attacked(int color) {
+    uint64_t king = piece_bits[color][KING];
+    if (king == 0) return 1;
+    return is_attacked(lowest_square(king), color ^ 1);
+}
+
+int king_in_check(int color) {
+    notice_square_writes();
+    return king_attacked(color);
+}
