@@ -30,6 +30,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,12 @@ bool legal_move_named(const std::string &text, Move *move) {
     unmake_move();
     *move = move_stack[index].move;
     return true;
+}
+
+bool looks_like_move(const std::string &w) {
+    auto in = [](char c, char low, char high) { return c >= low && c <= high; };
+    return (w.size() == 4 || (w.size() == 5 && std::strchr("nbrq", w[4]) != nullptr)) &&
+           in(w[0], 'a', 'h') && in(w[1], '1', '8') && in(w[2], 'a', 'h') && in(w[3], '1', '8');
 }
 
 // ---- listening while a search runs or waits for stop ----
@@ -204,8 +211,10 @@ size_t read_parameter(const Words &words, size_t i, GoRequest &go) {
     if (w == "infinite") go.infinite = true;
     if (w == "ponder") go.ponder = true;
     if (w == "searchmoves") {
+        // The list runs while words look like moves; illegal ones are dropped.
         Move m;
-        for (; i < words.size() && legal_move_named(words[i], &m); ++i) go.searchmoves.push_back(m);
+        for (; i < words.size() && looks_like_move(words[i]); ++i)
+            if (legal_move_named(words[i], &m)) go.searchmoves.push_back(m);
     }
     for (const NumberParameter &p : number_parameters) {
         int n;
