@@ -74,10 +74,18 @@ match incremental 240 2 $fast
 match search_time 180 1 -st 0:1 -adjudicateDrawMoves 60
 match classical 180 1 -tc 0:10 -mps 20 -autoCallFlag true
 match setboard 240 2 $fast -loadPositionFile "$here/setboard.fen"
+# VORN as a UCI engine: xboard runs it through polyglot (-fUCI), whose log
+# judge_uci.sh reads. Polyglot passes whole-second increments only.
+uci_matches="uci_classical uci_incremental"
+adapter() { echo "polyglot -noini -log true -lf $out/$1.polyglot.log -ec \"%fcp\" -ed \"%fd\""; }
+match uci_classical 420 1 -fUCI -adapterCommand "$(adapter uci_classical)" \
+  -tc 0:20 -mps 40 -autoCallFlag true
+match uci_incremental 420 1 -fUCI -adapterCommand "$(adapter uci_incremental)" \
+  -tc 0:05 -inc 1 -autoCallFlag true
 wait
 
 failed=0
-for name in incremental:2 search_time:1:1000 classical:1 setboard:2; do
+for name in incremental:2 search_time:1:1000 classical:1 setboard:2 uci_classical:1 uci_incremental:1; do
   IFS=: read -r name games move_ms <<<"$name"
   status=$(cat "$work/$name.status" 2>/dev/null || echo none)
   if [ "$status" != 0 ]; then
@@ -85,6 +93,9 @@ for name in incremental:2 search_time:1:1000 classical:1 setboard:2; do
     failed=1
   fi
   bash "$here/judge.sh" "$name" "$out/$name.pgn" "$out/$name.debug" "$games" $move_ms || failed=1
+done
+for name in $uci_matches; do
+  bash "$here/judge_uci.sh" "$name" "$out/$name.polyglot.log" || failed=1
 done
 if [ $failed -ne 0 ]; then
   echo "FAILED; PGN, debug logs and xboard output are in $out"
