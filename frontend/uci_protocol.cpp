@@ -86,6 +86,14 @@ Words split_words(const std::string &line) {
     return words;
 }
 
+// words[from..to) joined by single blanks.
+std::string join_words(const Words &words, size_t from, size_t to) {
+    std::string text;
+    for (size_t i = from; i < to && i < words.size(); ++i)
+        text += (i == from ? "" : " ") + words[i];
+    return text;
+}
+
 std::string first_word(const std::string &line) {
     Words words = split_words(line);
     return words.empty() ? "" : words[0];
@@ -245,21 +253,22 @@ void set_limits(const GoRequest &go) {
     int budget = go_budget_ms(go);
     depth_limit = PLY_LIMIT;
     if (go.depth != UNSET) depth_limit = smaller(depth_limit, go.depth);
-    if (go.mate != UNSET) depth_limit = smaller(depth_limit, go.mate < 1 ? 1 : 2 * smaller(go.mate, PLY_LIMIT) - 1);
-    bool limited = budget != INFINITE_MS || go.depth != UNSET || go.mate != UNSET || go.nodes != UNSET;
+    // A mate in N moves is found within 2N-1 plies.
+    int mate_moves = go.mate < 1 ? 1 : smaller(go.mate, PLY_LIMIT);
+    if (go.mate != UNSET) depth_limit = smaller(depth_limit, 2 * mate_moves - 1);
+    bool plies_or_nodes = go.depth != UNSET || go.mate != UNSET || go.nodes != UNSET;
     search = Search{};
     search.nodes = go.nodes;
-    search.infinite = go.infinite || !limited;
+    search.infinite = go.infinite || !(plies_or_nodes || budget != INFINITE_MS);
     search.pondering = go.ponder;
     search.ponder_budget_ms = budget;
     time_limit_ms = go.ponder ? INFINITE_MS : budget;
-    search.bounded = time_limit_ms != INFINITE_MS || go.depth != UNSET || go.mate != UNSET ||
-                     go.nodes != UNSET;
+    search.bounded = plies_or_nodes || time_limit_ms != INFINITE_MS;
 }
 
 // The book answers a go that is to play a move on the whole root.
 bool book_answers(const GoRequest &go, Move *move) {
-    if (!own_book || go.infinite || go.ponder || !go.searchmoves.empty()) return false;
+    if (!own_book || search.infinite || search.pondering || !go.searchmoves.empty()) return false;
     int bits = probe_book();
     if (bits == -1) return false;
     *move = move_from_bits(uint32_t(bits));
@@ -324,8 +333,7 @@ void cmd_position(const Words &words) {
     if (words.size() >= 2 && words[1] == "startpos") {
         start_new_game();
     } else if (words.size() >= 2 && words[1] == "fen") {
-        std::string fen;
-        for (size_t i = 2; i < moves; ++i) fen += " " + words[i];
+        std::string fen = join_words(words, 2, moves);
         if (const char *fault = load_fen(fen.c_str())) {
             send("info string refused FEN (%s); the position stays\n", fault);
             return;
@@ -355,9 +363,8 @@ std::string lower(std::string text) {
 // setoption name NAME [value VALUE]; names and values of several words.
 void cmd_setoption(const Words &words) {
     size_t name = find_word(words, "name"), value = find_word(words, "value");
-    std::string option, setting;
-    for (size_t i = name + 1; i < value && i < words.size(); ++i) option += (option.empty() ? "" : " ") + words[i];
-    for (size_t i = value + 1; i < words.size(); ++i) setting += (setting.empty() ? "" : " ") + words[i];
+    std::string option = join_words(words, name + 1, value);
+    std::string setting = join_words(words, value + 1, words.size());
     if (lower(option) != "ownbook") {
         send("info string no option named \"%s\"\n", option.c_str());
     } else if (lower(setting) == "true" || lower(setting) == "false") {
