@@ -94,9 +94,13 @@ std::string join_words(const Words &words, size_t from, size_t to) {
     return text;
 }
 
-std::string first_word(const std::string &line) {
-    Words words = split_words(line);
-    return words.empty() ? "" : words[0];
+// The first word of `line` into `word`, which keeps its capacity.
+void first_word(const std::string &line, std::string *word) {
+    size_t start = 0;
+    while (start < line.size() && std::isspace((unsigned char)line[start])) ++start;
+    size_t end = start;
+    while (end < line.size() && !std::isspace((unsigned char)line[end])) ++end;
+    word->assign(line, start, end - start);
 }
 
 // A legal move of the position, written exactly as VORN writes it.
@@ -121,14 +125,16 @@ enum class Heard { Nothing, Ready, Stop, Quit, Ponderhit, Other, Ended };
 
 // Looks at the next pending line; takes it only when it is one of the
 // commands a search answers (or blank, which commands nothing).
+// The buffers are kept from poll to poll, so that a search that has a
+// long line waiting allocates nothing after its first look.
 Heard listen() {
-    std::string line, taken;
+    static std::string line, word;
     if (!peek_pending_line(&line)) return input_has_ended() ? Heard::Ended : Heard::Nothing;
-    std::string word = first_word(line);
+    first_word(line, &word);
     if (word == "quit") return Heard::Quit;  // left for the loop, which then ends
     if (word != "" && word != "isready" && word != "stop" && word != "ponderhit")
         return Heard::Other;
-    read_whole_line(&taken);
+    read_whole_line(&line);
     if (word == "isready") send("readyok\n");
     return word == "stop" ? Heard::Stop : word == "ponderhit" ? Heard::Ponderhit : Heard::Ready;
 }
