@@ -113,9 +113,11 @@ bool legal_move_named(const std::string &text, Move *move) {
     return true;
 }
 
+// Coordinate text, legal or not: what a searchmoves list is made of.
 bool looks_like_move(const std::string &w) {
     auto in = [](char c, char low, char high) { return c >= low && c <= high; };
-    return (w.size() == 4 || (w.size() == 5 && std::strchr("nbrq", w[4]) != nullptr)) &&
+    bool promotion = w.size() == 5 && w[4] != 0 && std::strchr("nbrq", w[4]) != nullptr;
+    return (w.size() == 4 || promotion) &&
            in(w[0], 'a', 'h') && in(w[1], '1', '8') && in(w[2], 'a', 'h') && in(w[3], '1', '8');
 }
 
@@ -180,6 +182,9 @@ void wait_for_stop() {
 
 // ---- the info line of a completed depth ----
 
+// A mate P plies away scores 10000 - P for the side that mates and
+// -10000 + P for the side mated; UCI counts moves, the mated side's
+// negative.
 void print_score(int score) {
     if (score > MATE_BOUND)
         std::printf(" score mate %d", (MATE_SCORE - score + 1) / 2);
