@@ -255,7 +255,9 @@ int go_budget_ms(const GoRequest &go) {
     if (left != UNSET)
         budget = uci_clock_budget_ms(left, increment == UNSET ? 0 : increment,
                                      go.movestogo == UNSET ? 0 : go.movestogo);
-    if (go.movetime != UNSET) budget = smaller(budget, go.movetime < 0 ? 0 : go.movetime);
+    // Even the longest movetime is a limit, not "infinite".
+    int movetime = go.movetime < 0 ? 0 : smaller(go.movetime, INFINITE_MS - 1);
+    if (go.movetime != UNSET) budget = smaller(budget, movetime);
     return budget;
 }
 

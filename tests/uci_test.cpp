@@ -167,6 +167,7 @@ constexpr GoCase go_cases[] = {
     {"go mate 3 depth 9 movetime 0", 0, 5},
     {"go depth 99 movetime 0", 0, 32},
     {"go movetime 0", 0, 32},
+    {"go depth 1 movetime 99999999999", INT_MAX - 1, 1},  // a limit, not infinite
     {"go ponder depth 1 wtime 60000", INT_MAX, 1},  // no ponderhit: no clock
     {"go infinite depth 1 wtime 60000", 2000, 1},
 };
