@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ctime>
 
+#include <unistd.h>
+
 #include "../board/board.h"
 
 namespace {
@@ -21,8 +23,19 @@ struct Candidate {
     int count;
 };
 
-// The calendar time, to vary the book's choices from run to run.
-uint32_t calendar_seconds() { return uint32_t(std::time(nullptr)); }
+// The 32-bit finaliser of murmur3: each input bit flips about half of the
+// output bits. The generator's first draw after seeding is bits 16..30 of
+// a linear function of the seed, so raw seconds one apart drew numbers a
+// few units apart, and programs started within a minute played the same
+// first book move.
+uint32_t mix32(uint32_t h) {
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
+    return h;
+}
 
 void build_played_text(char *played) {
     played[0] = 0;
@@ -61,8 +74,12 @@ bool playable(Move m) {
 
 }  // namespace
 
+uint32_t book_seed(uint32_t seconds, uint32_t process_id) {
+    return mix32(mix32(seconds) ^ process_id);
+}
+
 void open_book_file() {
-    seed_random(calendar_seconds());
+    seed_random(book_seed(uint32_t(std::time(nullptr)), uint32_t(getpid())));
     book_file = std::fopen("book.txt", "r");
     if (book_file == nullptr) std::printf("Opening book missing.\n");
 }

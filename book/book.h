@@ -2,11 +2,17 @@
 // number of lines, from the text file book.txt of known opening lines.
 #pragma once
 
+#include <cstdint>
+
 #include "../board/types.h"
 
-// Reseeds the random generator from the calendar time and opens book.txt;
-// prints "Opening book missing." when it cannot be opened.
+// Reseeds the random generator from the calendar time and the process id
+// (see book_seed) and opens book.txt; prints "Opening book missing." when
+// it cannot be opened.
 void open_book_file();
+// The generator's seed for a start at `seconds` of the calendar by process
+// `process_id`, both mixed so that nearby starts draw unrelated numbers.
+uint32_t book_seed(uint32_t seconds, uint32_t process_id);
 void close_book_file();
 
 // The packed Move (see types.h) of a book continuation for the game on the

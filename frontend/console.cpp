@@ -11,6 +11,7 @@
 //   bench    the benchmark; the engine stops playing
 //   bye      farewell, close the book, exit
 //   xboard   the XBoard protocol for the rest of the run
+//   uci      the UCI protocol for the rest of the run
 //   help     the list of commands
 //   other    a move in coordinate notation
 #include <cstdio>
@@ -79,6 +80,12 @@ Next xboard(const char *) {
     return Next::Exit;
 }
 
+Next uci(const char *) {
+    run_uci();
+    close_book_file();
+    return Next::Exit;
+}
+
 struct Command {
     const char *word;
     Next (*run)(const char *word);
@@ -87,7 +94,7 @@ struct Command {
 constexpr Command commands[] = {
     {"on", on},     {"off", off},       {"st", st},     {"sd", sd},
     {"undo", undo}, {"new", new_game},  {"d", show},    {"bench", bench},
-    {"bye", bye},   {"xboard", xboard}, {"help", help}};
+    {"bye", bye},   {"xboard", xboard}, {"uci", uci},   {"help", help}};
 
 void engine_turn() {
     Move m = choose_game_move(POST_CONSOLE);

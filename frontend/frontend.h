@@ -1,4 +1,4 @@
-// The front ends: the console, the XBoard protocol loop, the result
+// The front ends: the console, the XBoard and UCI protocol loops, the result
 // announcement both share, the board diagram and the benchmark.
 #pragma once
 
@@ -14,6 +14,14 @@ constexpr int POST_XBOARD = 2;
 
 int console_main();
 void run_xboard();
+void run_uci();
+// The UCI time budget for a move from the clock: a thirtieth of the time
+// left plus the increment, at most the time left over the moves to go
+// (when given, > 0), never more than the time left less the safety margin
+// for the pipe, and never below 0 (a search with no time stops at its first
+// clock poll).
+constexpr int UCI_SAFETY_MARGIN_MS = 50;
+int uci_clock_budget_ms(int left_ms, int increment_ms, int moves_to_go);
 void run_benchmark();
 // The benchmark position (White to move, no castling, no en passant) in the
 // form of the board arrays.
@@ -36,15 +44,20 @@ void choose_engine_move(int post_mode);
 // What the protocol loop under way listens with during a search (see
 // SearchListener::poll); null at the console, which does not listen.
 extern int (*search_input_poll)();
+// The principal variation, each move after a blank, then the line end;
+// flushed.
+void print_pv();
 // One XBoard thinking line for a completed depth: depth, score, elapsed
 // centiseconds, nodes and the line.
 void print_xboard_thinking(int depth, int score);
 int search_centiseconds();
 
-// ---- game moves shared by both loops (game.cpp) ----
+// ---- game moves shared by the loops (game.cpp) ----
 // Plays a move at the top level: ply back to 0, the new move list, the
 // result line. Returns 0 (nothing changed) when the move is illegal.
 int play_game_move(Move move);
+// The same without the result line (a UCI GUI judges the game itself).
+int record_game_move(Move move);
 // Finds and plays a typed move; 0 when it names no legal move.
 int play_typed_move(const char *text);
 // Takes back `count` moves when that many were played; returns 1 if it did.

@@ -1,13 +1,19 @@
-// Game moves at the top level, shared by the console and the XBoard loop.
+// Game moves at the top level, shared by the console, the XBoard and the
+// UCI loops.
 #include "../board/board.h"
 #include "../search/search.h"
 #include "frontend.h"
 
-int play_game_move(Move move) {
+int record_game_move(Move move) {
     make_room_for_game_move();
     if (!make_move(move)) return 0;
     ply = 0;
     generate_moves();
+    return 1;
+}
+
+int play_game_move(Move move) {
+    if (!record_game_move(move)) return 0;
     announce_result();
     return 1;
 }

@@ -10,13 +10,13 @@
 
 int (*search_input_poll)() = nullptr;
 
-namespace {
-
 void print_pv() {
     for (int j = 0; j < pv_length[0]; ++j) std::printf(" %s", move_to_text(pv_table[0][j]));
     std::printf("\n");
     std::fflush(stdout);
 }
+
+namespace {
 
 void console_header() { std::printf("ply      nodes  score  pv\n"); }
 

@@ -126,6 +126,29 @@ TEST_F(Book, ProbeDrawsOneNumberAndLeavesThePositionAlone) {
     EXPECT_EQ(ply_list_texts(), listed);
 }
 
+// Runners start a fresh process for each game, seconds apart: the first
+// draws of nearby starts must be unrelated, not a few units apart.
+TEST(BookSeed, NearbyStartsDrawUnrelatedFirstNumbers) {
+    constexpr uint32_t start = 1700000000;  // a calendar time in seconds
+    constexpr int starts = 1000;
+    int close_neighbours = 0, bucket[8] = {};
+    int previous = -1;
+    for (uint32_t t = start; t < start + starts; ++t) {
+        seed_random(book_seed(t, 4242));
+        int drawn = next_random();
+        if (previous != -1 && std::abs(drawn - previous) < 64) ++close_neighbours;
+        ++bucket[drawn / 4096];
+        previous = drawn;
+    }
+    EXPECT_LE(close_neighbours, 10);  // chance gives about 4
+    for (int b : bucket) EXPECT_GE(b, starts / 8 / 2);
+    // Two processes started in the same second draw apart too.
+    seed_random(book_seed(start, 4242));
+    int one = next_random();
+    seed_random(book_seed(start, 4243));
+    EXPECT_GE(std::abs(one - next_random()), 64);
+}
+
 TEST(BookLineMatches, ThePlayedTextMustBeAPrefixOfTheLine) {
     struct Case {
         const char *played, *line;

@@ -18,7 +18,8 @@ mask() {
   sed -E -e 's/^(Time|Best time): [0-9]+ ms$/\1: * ms/' \
          -e 's/^Nodes per second: .*/Nodes per second: */' \
          -e 's/^([0-9]+ -?[0-9]+) [0-9]+ ([0-9]+)/\1 * \2/' \
-         -e 's/^stat01: [0-9]+ /stat01: * /'
+         -e 's/^stat01: [0-9]+ /stat01: * /' \
+         -e 's/^(info .* )time [0-9]+ nps [0-9]+ /\1time * nps * /'
 }
 
 (cd "$work" && timeout 120 "$vorn" <"$input" >"$work/actual.raw")

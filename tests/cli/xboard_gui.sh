@@ -10,12 +10,12 @@ if [ -n "${VORN_SANITIZED:-}" ]; then
 fi
 export PATH=$PATH:/usr/games
 missing=""
-for tool in xboard xvfb-run xauth hoichess; do
+for tool in xboard xvfb-run xauth hoichess polyglot; do
   command -v "$tool" >/dev/null || missing="$missing $tool"
 done
 if [ -n "$missing" ]; then
   echo "skipped: not installed:$missing"
-  echo "install them with: apt-get install -y xboard xvfb xauth hoichess"
+  echo "install them with: apt-get install -y xboard xvfb xauth hoichess polyglot"
   exit 77
 fi
 # The PGN and logs go beside the binary, in its build directory.

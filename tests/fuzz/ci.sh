@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 seconds=${1:-60}
-targets="console xboard fen book"
+targets="console xboard uci fen book"
 
 have_libfuzzer() {
   command -v clang++ >/dev/null &&

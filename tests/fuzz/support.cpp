@@ -1,4 +1,4 @@
-// The shared part of the fuzz targets. Three engine functions are reached
+// The shared part of the fuzz targets. Four engine functions are reached
 // through the linker's --wrap, so that the engine code itself stays as the
 // program has it:
 // - choose_engine_move: the limits an input sets ("st 100000", "sd 30") are
@@ -6,12 +6,18 @@
 //   after four searches in one input, each further one is abandoned at
 //   its first clock poll, which keeps long inputs fast and still plays.
 //   Every choice is checked: a legal move, or none when none is legal.
+// - search_engine_move: the same caps and check for the UCI loop, which
+//   searches without the book; a call from within choose_engine_move is
+//   left alone, as that one is capped and checked already. "go infinite"
+//   is a huge time limit, so the time cap bounds it too.
 // - open_book_file: the generator is reseeded with a constant after the
 //   calendar-time seed, so a crashing input replays the same book choices.
 // - ignore_interrupts: the fuzzer keeps its own SIGINT handling.
 #include "support.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <unistd.h>
 
 #include "board/board.h"
@@ -21,6 +27,10 @@
 
 void real_choose_engine_move(int post_mode) asm("__real__Z18choose_engine_movei");
 void real_open_book_file() asm("__real__Z14open_book_filev");
+void real_search_engine_move(const SearchListener &how)
+    asm("__real__Z18search_engine_moveRK14SearchListener");
+void wrapped_search_engine_move(const SearchListener &how)
+    asm("__wrap__Z18search_engine_moveRK14SearchListener");
 void wrapped_choose_engine_move(int post_mode) asm("__wrap__Z18choose_engine_movei");
 void wrapped_open_book_file() asm("__wrap__Z14open_book_filev");
 void wrapped_ignore_interrupts() asm("__wrap__Z17ignore_interruptsv");
@@ -32,6 +42,7 @@ constexpr int SEARCHES_PER_INPUT = 4;
 
 int depth_cap = 1;
 int searches_left = 0;
+bool inside_choice = false;
 
 int smaller(int a, int b) { return a < b ? a : b; }
 
@@ -50,7 +61,9 @@ void check_choice() {
 
 }  // namespace
 
-void wrapped_choose_engine_move(int post_mode) {
+// Runs one move choice under the caps, restores the limits and checks it.
+template <typename Choice>
+void capped_choice(Choice choose) {
     int saved_depth = depth_limit, saved_time = time_limit_ms;
     if (searches_left > 0) {
         --searches_left;
@@ -60,10 +73,23 @@ void wrapped_choose_engine_move(int post_mode) {
         depth_limit = smaller(depth_limit, 1);
         time_limit_ms = 0;
     }
-    real_choose_engine_move(post_mode);
+    inside_choice = true;
+    choose();
+    inside_choice = false;
     depth_limit = saved_depth;
     time_limit_ms = saved_time;
     check_choice();
+}
+
+void wrapped_choose_engine_move(int post_mode) {
+    capped_choice([=] { real_choose_engine_move(post_mode); });
+}
+
+void wrapped_search_engine_move(const SearchListener &how) {
+    if (inside_choice)
+        real_search_engine_move(how);
+    else
+        capped_choice([&] { real_search_engine_move(how); });
 }
 
 void wrapped_open_book_file() {
@@ -119,6 +145,15 @@ void fuzz_run_console(const char *text, size_t size) {
     close_book_file();
     set_input_source(stdin);
     std::fclose(in);
+}
+
+void fuzz_run_protocol(const char *entry, const uint8_t *data, size_t size) {
+    if (size == 0) return;
+    std::vector<char> session(entry, entry + std::strlen(entry));
+    session.insert(session.end(), data + 1, data + size);
+    fuzz_begin_input(data[0]);
+    fuzz_run_console(session.data(), session.size());
+    fuzz_check_game_state();
 }
 
 void fuzz_check_game_state() {

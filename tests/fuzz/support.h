@@ -23,6 +23,11 @@ void fuzz_write_small_book();
 // it; the book is closed afterwards whichever way the session ended.
 void fuzz_run_console(const char *text, size_t size);
 
+// A protocol session as a GUI starts it: the console reads `entry` (the
+// protocol's first line), then data[1..] is the session; data[0] picks
+// the depth cap. Checks the game state afterwards.
+void fuzz_run_protocol(const char *entry, const uint8_t *data, size_t size);
+
 // After a session: the position is whole and back at ply 0.
 void fuzz_check_game_state();
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Plays VORN against hoichess under xboard, headless, with VORN started as a
 # user configures it: `xboard -fcp ./vorn -fd DIR`, DIR holding the binary
-# and the opening book. Four matches run side by side on one virtual
+# and the opening book. The matches run side by side on one virtual
 # display: an incremental clock, a fixed time a move (-st), a classical
-# control (-tc with moves per session), and games from a set-up position
-# (setboard). Each match has its own time-out; its PGN, xboard's debug log
-# and xboard's own output stay in OUTDIR for inspection.
-# Usage: play_games.sh VORN OUTDIR      (needs xboard, xvfb-run, hoichess)
+# control (-tc with moves per session), games from a set-up position
+# (setboard), a depth limit (-depth), two seconds a move (-st 2), two
+# analysis sessions, and VORN as a UCI engine through polyglot at a
+# repeating control and with an increment. Each has its own time-out; its
+# PGN, xboard's debug log and xboard's own output stay in OUTDIR.
+# Usage: play_games.sh VORN OUTDIR   (needs xboard, xvfb-run, hoichess, polyglot)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
@@ -143,10 +145,18 @@ limits_judged() {
   return $failed
 }
 # --- end of the limits and analysis ------------------------------------
+# VORN as a UCI engine: xboard runs it through polyglot (-fUCI), whose log
+# judge_uci.sh reads. Polyglot passes whole-second increments only.
+uci_matches="uci_classical uci_incremental"
+adapter() { echo "polyglot -noini -log true -lf $out/$1.polyglot.log -ec \"%fcp\" -ed \"%fd\""; }
+match uci_classical 420 1 -fUCI -adapterCommand "$(adapter uci_classical)" \
+  -tc 0:20 -mps 40 -autoCallFlag true
+match uci_incremental 420 1 -fUCI -adapterCommand "$(adapter uci_incremental)" \
+  -tc 0:05 -inc 1 -autoCallFlag true
 wait
 
 failed=0
-for name in incremental:2 search_time:1:1000 classical:1 setboard:2; do
+for name in incremental:2 search_time:1:1000 classical:1 setboard:2 uci_classical:1 uci_incremental:1; do
   IFS=: read -r name games move_ms <<<"$name"
   status=$(cat "$work/$name.status" 2>/dev/null || echo none)
   if [ "$status" != 0 ]; then
@@ -156,6 +166,9 @@ for name in incremental:2 search_time:1:1000 classical:1 setboard:2; do
   bash "$here/judge.sh" "$name" "$out/$name.pgn" "$out/$name.debug" "$games" $move_ms || failed=1
 done
 limits_judged || failed=1
+for name in $uci_matches; do
+  bash "$here/judge_uci.sh" "$name" "$out/$name.polyglot.log" || failed=1
+done
 if [ $failed -ne 0 ]; then
   echo "FAILED; PGN, debug logs and xboard output are in $out"
   exit 1

@@ -1,0 +1,186 @@
+// The UCI loop against the XBoard loop: the same search, node for node,
+// whatever protocol asks for it; and the limits a go sets, the clock
+// budget first. The replies themselves are pinned by the uci_* transcripts.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "book/book.h"
+#include "frontend/frontend.h"
+#include "search/search.h"
+
+namespace {
+
+// Runs a loop over `session` (one command a line), with no book, and
+// returns what it printed.
+std::string run_session(void (*loop)(), const std::string &session) {
+    init_hash_keys();
+    close_book_file();
+    std::FILE *in = fmemopen(const_cast<char *>(session.data()), session.size(), "r");
+    set_input_source(in);
+    testing::internal::CaptureStdout();
+    loop();
+    std::fflush(stdout);
+    std::string out = testing::internal::GetCapturedStdout();
+    set_input_source(stdin);
+    std::fclose(in);
+    return out;
+}
+
+// One completed depth as either protocol reports it; the score in UCI's
+// terms (mate in moves, negative when the side to move is mated).
+struct Depth {
+    int depth;
+    std::string score;
+    long long nodes;
+    std::string pv;
+    bool operator==(const Depth &o) const {
+        return depth == o.depth && score == o.score && nodes == o.nodes && pv == o.pv;
+    }
+};
+
+std::string rest_of(std::istringstream &words) {
+    std::string pv, move;
+    while (words >> move) pv += " " + move;
+    return pv;
+}
+
+// "D SCORE CENTISECONDS NODES PV..." lines, and the move.
+std::vector<Depth> xboard_depths(const std::string &out, std::string *move) {
+    std::vector<Depth> depths;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        Depth d;
+        int score, centiseconds;
+        if (line.rfind("move ", 0) == 0) *move = line.substr(5);
+        if (!(words >> d.depth >> score >> centiseconds >> d.nodes)) continue;
+        int plies = 10000 - (score < 0 ? -score : score);
+        if (plies < 1000)
+            d.score = "mate " + std::to_string(score > 0 ? (plies + 1) / 2 : -plies / 2);
+        else
+            d.score = "cp " + std::to_string(score);
+        d.pv = rest_of(words);
+        depths.push_back(d);
+    }
+    return depths;
+}
+
+// "info depth D score cp|mate S nodes N time T nps R pv ..." lines, and
+// the best move.
+std::vector<Depth> uci_depths(const std::string &out, std::string *move) {
+    std::vector<Depth> depths;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string info, w, kind, value, nodes_word, time_word, nps_word, pv_word;
+        long long t, nps;
+        Depth d;
+        if (line.rfind("bestmove ", 0) == 0) *move = line.substr(9);
+        if (!(words >> info >> w >> d.depth >> w >> kind >> value >> nodes_word >> d.nodes >>
+              time_word >> t >> nps_word >> nps >> pv_word) ||
+            info != "info" || nodes_word != "nodes" || pv_word != "pv")
+            continue;
+        d.score = kind + " " + value;
+        d.pv = rest_of(words);
+        depths.push_back(d);
+    }
+    return depths;
+}
+
+struct SameSearchCase {
+    const char *fen;
+    int depth;
+};
+
+constexpr SameSearchCase same_search_cases[] = {
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 5},
+    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 4},
+    {"1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - - 0 1", 4},
+    {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 6},
+    {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 6},  // VORN mates in two
+    {"k7/8/1K6/8/8/8/8/7R b - - 0 1", 6},  // VORN is mated in one
+    {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 3 3", 5},
+};
+
+TEST(UciSearch, GoDepthIsTheXboardSearchNodeForNode) {
+    for (const SameSearchCase &c : same_search_cases) {
+        std::string depth = std::to_string(c.depth), fen = c.fen;
+        std::string xboard_move, uci_move;
+        std::vector<Depth> xboard = xboard_depths(
+            run_session(run_xboard, "force\nsetboard " + fen + "\nsd " + depth + "\npost\ngo\n"),
+            &xboard_move);
+        std::vector<Depth> uci = uci_depths(
+            run_session(run_uci, "position fen " + fen + "\ngo depth " + depth + "\n"), &uci_move);
+        ASSERT_FALSE(xboard.empty()) << fen;
+        EXPECT_TRUE(xboard == uci) << fen;
+        EXPECT_EQ(xboard_move, uci_move) << fen;
+    }
+}
+
+struct BudgetCase {
+    int left, increment, moves_to_go, budget;
+};
+
+constexpr BudgetCase budget_cases[] = {
+    {60000, 0, 0, 2000},                  // a thirtieth of the time left
+    {1000, 0, 0, 33},                     // one second, sudden death
+    {1000, 100, 0, 133},                  // plus the increment
+    {60000, 1000, 0, 3000},
+    {10000, 0, 40, 250},                  // moves to go: at most left / moves
+    {10000, 0, 2, 333},                   // the thirtieth is smaller
+    {1000, 0, 1, 33},                     // the last move of a control too
+    {100, 1000, 0, 50},                   // an increment beyond the time left
+    {40, 0, 0, 0},                        // less than the margin left
+    {-500, 100, 0, 0},                    // a clock already fallen
+    {INT_MAX, INT_MAX, 0, INT_MAX - 50},  // no overflow
+    {5000, -300, -2, 166},                // nonsense increment and moves ignored
+};
+
+TEST(UciClock, TheBudgetFromTheClock) {
+    for (const BudgetCase &c : budget_cases)
+        EXPECT_EQ(uci_clock_budget_ms(c.left, c.increment, c.moves_to_go), c.budget)
+            << c.left << " " << c.increment << " " << c.moves_to_go;
+}
+
+struct GoCase {
+    const char *session;
+    int time_ms, depth;  // the limits of the last search
+};
+
+// Each search stops at depth 1 at the latest, so the cases run at once.
+constexpr GoCase go_cases[] = {
+    {"go depth 1 wtime 60000 btime 3000 winc 1000", 2000 + 1000, 1},
+    {"position startpos moves e2e4\ngo depth 1 wtime 60000 btime 3000 binc 30", 100 + 30, 1},
+    {"go depth 1 wtime 60000 movetime 500", 500, 1},
+    {"go depth 1 movetime 5000 wtime 3000", 100, 1},
+    {"go depth 1 wtime 60000 movestogo 100", 600, 1},
+    {"go depth 1", INT_MAX, 1},
+    {"go mate 1", INT_MAX, 1},
+    {"go mate 3 depth 9 movetime 0", 0, 5},
+    {"go depth 99 movetime 0", 0, 32},
+    {"go movetime 0", 0, 32},
+    {"go depth 1 movetime 99999999999", INT_MAX - 1, 1},  // a limit, not infinite
+    {"go ponder depth 1 wtime 60000", INT_MAX, 1},  // no ponderhit: no clock
+    {"go infinite depth 1 wtime 60000", 2000, 1},
+};
+
+TEST(UciGo, ParametersSetTheLimitsTogether) {
+    for (const GoCase &c : go_cases) {
+        time_limit_ms = 1234;
+        depth_limit = 7;
+        std::string out = run_session(run_uci, std::string(c.session) + "\n");
+        EXPECT_EQ(time_limit_ms, c.time_ms) << c.session;
+        EXPECT_EQ(depth_limit, c.depth) << c.session;
+        EXPECT_NE(out.find("\nbestmove "), std::string::npos) << c.session;
+    }
+}
+
+}  // namespace

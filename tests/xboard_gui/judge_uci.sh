@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Judges the UCI side of a match that xboard played with VORN through
+# polyglot, from polyglot's log of what it sent VORN and what VORN
+# answered. Usage: judge_uci.sh NAME POLYGLOT_LOG
+# Faults: no handshake, a go not answered by exactly one bestmove before
+# the next position, a bestmove without a move, or an "info string" from
+# VORN (it refused a position or a move the GUI sent). Prints VORN's time
+# a move, from each go to its bestmove, as polyglot saw it.
+set -u
+name=$1 log=$2
+faults=0
+
+fault() {
+  echo "$name: $*"
+  faults=$((faults + 1))
+}
+
+if [ ! -s "$log" ]; then
+  fault "no polyglot log $log"
+  exit 1
+fi
+grep -q 'Engine->Adapter: uciok$' "$log" || fault "no uciok"
+refusals=$(grep 'Engine->Adapter: info string' "$log")
+[ -n "$refusals" ] && fault "VORN refused what it was sent: $(echo "$refusals" | head -3)"
+grep -qE 'Engine->Adapter: bestmove (0000|\(none\))' "$log" && fault "a bestmove without a move"
+
+# The first field is polyglot's clock in seconds.
+summary=$(awk '
+  / Adapter->Engine: go/ { if (open) bad++; open = 1; since = $1; goes++ }
+  / Adapter->Engine: position/ { if (open) bad++; open = 0 }
+  / Engine->Adapter: bestmove/ {
+      if (!open) { bad++; next }
+      open = 0; ms = ($1 - since) * 1000; total += ms; if (ms > most) most = ms; moves++ }
+  END { printf "%d %d %d %.0f %.0f\n", goes, moves, bad, moves ? total / moves : 0, most }' "$log")
+read -r goes moves bad mean most <<<"$summary"
+[ "$bad" -eq 0 ] || fault "$bad go commands without exactly one bestmove"
+echo "$name: $moves moves for $goes go commands, $mean ms a move on average, at most $most ms"
+[ $faults -eq 0 ]
