@@ -88,6 +88,8 @@ bool read_whole_line(std::string *line);
 // one) without taking it; false when no whole line has arrived yet. A last
 // line without a line end counts once the input has ended.
 bool peek_pending_line(std::string *line);
+// Waits until a whole line is pending or the input has ended.
+void wait_for_pending_line();
 // True once the input has ended and nothing is left to read.
 bool input_has_ended();
 void ignore_interrupts();

@@ -182,6 +182,11 @@ bool peek_pending_line(std::string *line) {
     return true;
 }
 
+void wait_for_pending_line() {
+    std::string line;
+    while (!peek_pending_line(&line) && !ended) read_more(true);
+}
+
 bool input_has_ended() {
     std::string line;
     return !peek_pending_line(&line) && ended;

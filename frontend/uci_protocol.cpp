@@ -12,7 +12,8 @@
 //   setoption name N [value V]    OwnBook true|false                     info string if refused
 //   debug / register              accepted, ignored                      -
 //   quit                          leave the program, even mid-search     -
-//   anything else                 ignored                                -
+//   anything else                 ignored; a command after unknown words -
+//                                 is carried out with the rest of the line
 //
 // go parameters, any combination, each limiting the search: wtime btime
 // winc binc movestogo (the clock, see clock_budget_ms), movetime, depth,
@@ -24,8 +25,6 @@
 // answered, stop ends the search, quit ends it and the program (with no
 // bestmove), ponderhit puts a ponder search on the clock; any other line
 // waits until the search is over and is then carried out in order.
-#include <unistd.h>
-
 #include <cctype>
 #include <climits>
 #include <cstdarg>
@@ -47,7 +46,6 @@ constexpr int UNSET = INT_MIN;
 constexpr int INFINITE_MS = INT_MAX;
 constexpr int MATE_BOUND = 9000;
 constexpr int MATE_SCORE = 10000;
-constexpr int WAIT_SLICE_US = 2000;
 
 using Words = std::vector<std::string>;
 
@@ -171,7 +169,7 @@ int search_poll() {
 void wait_for_stop() {
     while (!search.stopped && !search.quit && (search.infinite || search.pondering)) {
         switch (listen()) {
-        case Heard::Nothing: usleep(WAIT_SLICE_US); break;
+        case Heard::Nothing: wait_for_pending_line(); break;
         case Heard::Ready: break;
         case Heard::Ponderhit: search.pondering = false; break;
         case Heard::Quit: search.quit = true; break;
@@ -402,6 +400,12 @@ constexpr Command commands[] = {
     {"stop", cmd_nothing},    {"ponderhit", cmd_nothing}, {"debug", cmd_nothing},
     {"register", cmd_nothing}};
 
+bool is_command(const std::string &word) {
+    for (const Command &c : commands)
+        if (word == c.word) return true;
+    return false;
+}
+
 }  // namespace
 
 int uci_clock_budget_ms(int left_ms, int increment_ms, int moves_to_go) {
@@ -421,6 +425,10 @@ void run_uci() {
     std::string line;
     while (read_whole_line(&line)) {
         Words words = split_words(line);
+        // Unknown words before a command are skipped, and the rest of the
+        // line is read as if it began there.
+        while (!words.empty() && words[0] != "quit" && !is_command(words[0]))
+            words.erase(words.begin());
         if (words.empty()) continue;
         if (words[0] == "quit") return;
         for (const Command &c : commands)
