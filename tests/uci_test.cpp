@@ -13,24 +13,9 @@
 #include "book/book.h"
 #include "frontend/frontend.h"
 #include "search/search.h"
+#include "session_fixture.h"
 
 namespace {
-
-// Runs a loop over `session` (one command a line), with no book, and
-// returns what it printed.
-std::string run_session(void (*loop)(), const std::string &session) {
-    init_hash_keys();
-    close_book_file();
-    std::FILE *in = fmemopen(const_cast<char *>(session.data()), session.size(), "r");
-    set_input_source(in);
-    testing::internal::CaptureStdout();
-    loop();
-    std::fflush(stdout);
-    std::string out = testing::internal::GetCapturedStdout();
-    set_input_source(stdin);
-    std::fclose(in);
-    return out;
-}
 
 // One completed depth as either protocol reports it; the score in UCI's
 // terms (mate in moves, negative when the side to move is mated).
@@ -115,10 +100,10 @@ TEST(UciSearch, GoDepthIsTheXboardSearchNodeForNode) {
         std::string depth = std::to_string(c.depth), fen = c.fen;
         std::string xboard_move, uci_move;
         std::vector<Depth> xboard = xboard_depths(
-            run_session(run_xboard, "force\nsetboard " + fen + "\nsd " + depth + "\npost\ngo\n"),
+            run_loop_session(run_xboard, "force\nsetboard " + fen + "\nsd " + depth + "\npost\ngo\n"),
             &xboard_move);
         std::vector<Depth> uci = uci_depths(
-            run_session(run_uci, "position fen " + fen + "\ngo depth " + depth + "\n"), &uci_move);
+            run_loop_session(run_uci, "position fen " + fen + "\ngo depth " + depth + "\n"), &uci_move);
         ASSERT_FALSE(xboard.empty()) << fen;
         EXPECT_TRUE(xboard == uci) << fen;
         EXPECT_EQ(xboard_move, uci_move) << fen;
@@ -176,7 +161,7 @@ TEST(UciGo, ParametersSetTheLimitsTogether) {
     for (const GoCase &c : go_cases) {
         time_limit_ms = 1234;
         depth_limit = 7;
-        std::string out = run_session(run_uci, std::string(c.session) + "\n");
+        std::string out = run_loop_session(run_uci, std::string(c.session) + "\n");
         EXPECT_EQ(time_limit_ms, c.time_ms) << c.session;
         EXPECT_EQ(depth_limit, c.depth) << c.session;
         EXPECT_NE(out.find("\nbestmove "), std::string::npos) << c.session;

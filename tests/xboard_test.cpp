@@ -12,23 +12,14 @@
 #include "book/book.h"
 #include "frontend/frontend.h"
 #include "search/search.h"
+#include "session_fixture.h"
 
 namespace {
 
 // Runs the XBoard loop over `session` (one command a line) and returns what
 // it printed, the empty line of its entry left out.
 std::string run_session(const std::string &session) {
-    init_hash_keys();
-    close_book_file();
-    std::FILE *in = fmemopen(const_cast<char *>(session.data()), session.size(), "r");
-    set_input_source(in);
-    testing::internal::CaptureStdout();
-    run_xboard();
-    std::fflush(stdout);
-    std::string out = testing::internal::GetCapturedStdout();
-    set_input_source(stdin);
-    std::fclose(in);
-    return out.substr(1);
+    return run_loop_session(run_xboard, session).substr(1);
 }
 
 struct LimitCase {
