@@ -105,11 +105,14 @@ analysis)
     fault "only $answered of $asked \".\" answered with stat01"
   fi
   # Each move sent during analysis: the next thinking line is depth 1 of
-  # the new position, and some follow before the next move.
+  # the new position, and some follow before the next move. A depth the
+  # old search completed just as the move arrived (within 100 ms of xboard
+  # sending it) may come first.
   report=$(awk 'function done() { if (on && moves) { if (lines == 0) idle++; printf " %s:%d", move, deepest } }
                 $2 == ">first" && $4 == "analyze" { on = 1; next }
                 $2 == ">first" && ($4 == "exit" || $4 == "quit") { done(); on = 0; moves_total += moves; moves = 0 }
-                on && '"$sent_move"' { done(); moves++; move = $4; lines = 0; deepest = 0; next }
+                on && '"$sent_move"' { done(); moves++; move = $4; sent = $1; lines = 0; deepest = 0; next }
+                on && moves && '"$thinking"' && lines == 0 && $4 != 1 && $1 - sent <= 100 { next }
                 on && moves && '"$thinking"' { if (lines == 0 && $4 != 1) late = late " " move "->" $4; lines++; if ($4 > deepest) deepest = $4 }
                 END { done(); printf "|%d|%d|%s\n", moves_total + moves, idle, late }' "$debug")
   IFS="|" read -r per_move moves idle late <<<"$report"
