@@ -37,6 +37,11 @@ uint32_t mix32(uint32_t h) {
     return h;
 }
 
+// The calendar time and the process id, to vary the book's choices from
+// run to run and between programs started in the same second.
+uint32_t calendar_seconds() { return uint32_t(std::time(nullptr)); }
+uint32_t process_id() { return uint32_t(getpid()); }
+
 void build_played_text(char *played) {
     played[0] = 0;
     size_t length = 0;
@@ -79,7 +84,7 @@ uint32_t book_seed(uint32_t seconds, uint32_t process_id) {
 }
 
 void open_book_file() {
-    seed_random(book_seed(uint32_t(std::time(nullptr)), uint32_t(getpid())));
+    seed_random(book_seed(calendar_seconds(), process_id()));
     book_file = std::fopen("book.txt", "r");
     if (book_file == nullptr) std::printf("Opening book missing.\n");
 }
