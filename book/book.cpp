@@ -104,6 +104,9 @@ int probe_book() {
     if (book_file == nullptr || !history_from_start) return -1;
     if (history_count > BOOK_HORIZON) return -1;
 
+    // The candidates are tried with make_move, which relies on the board's
+    // masks: men written straight into the arrays are taken in first.
+    notice_square_writes();
     char played[LINE_BUFFER];
     build_played_text(played);
     size_t played_length = std::strlen(played);

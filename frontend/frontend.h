@@ -88,6 +88,10 @@ bool read_whole_line(std::string *line);
 // one) without taking it; false when no whole line has arrived yet. A last
 // line without a line end counts once the input has ended.
 bool peek_pending_line(std::string *line);
+// Never waits: the first word of the next pending line (empty for a line
+// without one), up to a blank or a NUL; false when no whole line has
+// arrived yet.
+bool peek_pending_word(std::string *word);
 // Waits until a whole line is pending or the input has ended.
 void wait_for_pending_line();
 // True once the input has ended and nothing is left to read.

@@ -182,6 +182,17 @@ bool peek_pending_line(std::string *line) {
     return true;
 }
 
+bool peek_pending_word(std::string *word) {
+    static std::string line;  // kept, so that polling allocates once
+    if (!peek_pending_line(&line)) return false;
+    size_t start = 0;
+    while (start < line.size() && std::isspace((unsigned char)line[start])) ++start;
+    size_t end = start;
+    while (end < line.size() && line[end] != 0 && !std::isspace((unsigned char)line[end])) ++end;
+    word->assign(line, start, end - start);
+    return true;
+}
+
 void wait_for_pending_line() {
     std::string line;
     while (!peek_pending_line(&line) && !ended) read_more(true);

@@ -35,9 +35,6 @@ void print_xboard_thinking(int depth, int score) {
 }
 
 void choose_engine_move(int post_mode) {
-    // The book plays its candidates with make_move, which relies on the
-    // board's masks: direct writes to the arrays are taken in first.
-    notice_square_writes();
     int book_move = probe_book();
     if (book_move != -1) {
         pv_table[0][0] = move_from_bits(uint32_t(book_move));

@@ -92,15 +92,6 @@ std::string join_words(const Words &words, size_t from, size_t to) {
     return text;
 }
 
-// The first word of `line` into `word`, which keeps its capacity.
-void first_word(const std::string &line, std::string *word) {
-    size_t start = 0;
-    while (start < line.size() && std::isspace((unsigned char)line[start])) ++start;
-    size_t end = start;
-    while (end < line.size() && !std::isspace((unsigned char)line[end])) ++end;
-    word->assign(line, start, end - start);
-}
-
 // A legal move of the position, written exactly as VORN writes it.
 bool legal_move_named(const std::string &text, Move *move) {
     int index = parse_move_text(text.c_str());
@@ -129,8 +120,7 @@ enum class Heard { Nothing, Ready, Stop, Quit, Ponderhit, Other, Ended };
 // long line waiting allocates nothing after its first look.
 Heard listen() {
     static std::string line, word;
-    if (!peek_pending_line(&line)) return input_has_ended() ? Heard::Ended : Heard::Nothing;
-    first_word(line, &word);
+    if (!peek_pending_word(&word)) return input_has_ended() ? Heard::Ended : Heard::Nothing;
     if (word == "quit") return Heard::Quit;  // left for the loop, which then ends
     if (word != "" && word != "isready" && word != "stop" && word != "ponderhit")
         return Heard::Other;

@@ -36,7 +36,6 @@
 // the move is played. In analysis every line acts at once: "." and "ping"
 // are answered while the search goes on, anything else ends the search and
 // is carried out, and analysis starts again on a changed position.
-#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -259,16 +258,6 @@ Next cmd_setboard() {
 
 // ---- listening while the engine thinks ----
 
-// The command word of the next pending line (as the loop would take it
-// from its first piece): 1 with the word, 0 for a line without a word, -1
-// when no whole line has arrived.
-int pending_command(char *first) {
-    std::string next;
-    if (!peek_pending_line(&next)) return -1;
-    next.resize(std::min(next.size(), size_t(LINE_SIZE - 1)));
-    return std::sscanf(next.c_str(), "%255s", first) == 1 && next[0] != '\n' ? 1 : 0;
-}
-
 void take_pending_line() {
     read_line(line, LINE_SIZE);
     if (std::sscanf(line, "%255s", word) != 1) word[0] = 0;
@@ -276,8 +265,8 @@ void take_pending_line() {
 
 // Thinking on its own move, the engine hears only "move now".
 int move_now_poll() {
-    char first[LINE_SIZE];
-    if (pending_command(first) != 1 || std::strcmp(first, "?") != 0) return 0;
+    static std::string first;
+    if (!peek_pending_word(&first) || first != "?") return 0;
     take_pending_line();
     return 1;
 }
@@ -328,12 +317,10 @@ void print_status(int elapsed_cs, bool searching) {
 // In analysis every line acts at once: "." and "ping" are answered while
 // the search goes on, anything else (and the end of input) ends it.
 int analysis_poll() {
-    char first[LINE_SIZE];
-    int pending = pending_command(first);
-    if (pending == -1) return input_has_ended() ? 1 : 0;
-    bool status = pending == 1 && std::strcmp(first, ".") == 0;
-    bool ping = pending == 1 && std::strcmp(first, "ping") == 0;
-    if (pending == 1 && !status && !ping) return 1;
+    static std::string first;
+    if (!peek_pending_word(&first)) return input_has_ended() ? 1 : 0;
+    bool status = first == ".", ping = first == "ping";
+    if (!first.empty() && !status && !ping) return 1;
     take_pending_line();  // a line without a word is skipped, as always
     if (status) print_status(search_centiseconds(), true);
     if (ping) cmd_ping();

@@ -57,6 +57,9 @@ TEST(InputReader, ALineSplitAcrossWritesIsPendingOnlyWhenWhole) {
     send(p, "ng 7\r\nst");
     EXPECT_EQ(peek(), "ping 7\r\n");  // looking takes nothing
     EXPECT_EQ(peek(), "ping 7\r\n");
+    std::string word;
+    ASSERT_TRUE(peek_pending_word(&word));
+    EXPECT_EQ(word, "ping");
     char line[256];
     ASSERT_TRUE(read_line(line, sizeof line));
     EXPECT_STREQ(line, "ping 7\r\n");
@@ -70,12 +73,16 @@ TEST(InputReader, ALineSplitAcrossWritesIsPendingOnlyWhenWhole) {
 TEST(InputReader, SeveralLinesInOneWriteComeOutInOrder) {
     PipeInput p = open_pipe_input();
     send(p, "new\n\ngo\r\nquit\n");
-    std::string line;
-    const char *expected[] = {"new", "", "go\r", "quit"};
-    for (const char *e : expected) {
-        EXPECT_EQ(peek(), std::string(e) + "\n");
+    std::string line, word;
+    struct Line {
+        const char *text, *first_word;
+    } expected[] = {{"new", "new"}, {"", ""}, {"go\r", "go"}, {"quit", "quit"}};
+    for (const Line &e : expected) {
+        EXPECT_EQ(peek(), std::string(e.text) + "\n");
+        ASSERT_TRUE(peek_pending_word(&word));
+        EXPECT_EQ(word, e.first_word);
         ASSERT_TRUE(read_whole_line(&line));
-        EXPECT_EQ(line, e);
+        EXPECT_EQ(line, e.text);
     }
     close_pipe_input(p);
 }
