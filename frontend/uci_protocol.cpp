@@ -288,11 +288,11 @@ void set_limits(const GoRequest &go) {
     search.bounded = plies_or_nodes || time_limit_ms != INFINITE_MS;
     // The full search plans its own budget from the clock; a movetime is
     // a fixed budget, as in the classic search.
-    int left = side == WHITE ? go.wtime : go.btime, increment = side == WHITE ? go.winc : go.binc;
-    search.clock_known = left != UNSET && go.movetime == UNSET;
-    search.clock_left_ms = left;
-    search.clock_increment_ms = increment == UNSET ? 0 : increment;
-    search.moves_to_go = go.movestogo == UNSET ? 0 : go.movestogo;
+    const GoNumber &left = side == WHITE ? go.wtime : go.btime;
+    search.clock_known = left.given && !go.movetime.given;
+    search.clock_left_ms = left.value;
+    search.clock_increment_ms = (side == WHITE ? go.winc : go.binc).value;
+    search.moves_to_go = go.movestogo.value;
     if (search.clock_known && !go.ponder)
         set_game_clock(search.clock_left_ms, search.clock_increment_ms, search.moves_to_go);
     else
