@@ -54,6 +54,23 @@ void search_engine_move(const SearchListener &listener);
 // restriction. Moves that are not legal in the position are ignored.
 void restrict_root_moves(const Move *moves, int count);
 
+// ---- several best root moves (driver.cpp) ----
+// Each depth can find the best few root moves rather than the best one:
+// the root is searched once per line, each time without the first moves of
+// the lines found before, so every line's score is exact and the lines come
+// best first. With one line the search is the plain search, node for node.
+constexpr int MAX_ROOT_LINES = 16;
+struct RootLine {
+    int score;
+    int length;  // moves in `moves`, 0 when the line has none
+    Move moves[PLY_LIMIT];
+};
+extern int root_lines_wanted;  // 1..MAX_ROOT_LINES; the front end sets it
+// The lines of the last completed depth, best first: as many as were
+// wanted, or fewer when the root has fewer legal moves.
+extern RootLine root_lines[MAX_ROOT_LINES];
+extern int root_line_count;
+
 // The limits as the front ends' commands set them; products that do not
 // fit 32 bits saturate.
 void set_time_limit_seconds(int seconds);
