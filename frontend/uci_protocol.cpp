@@ -9,7 +9,7 @@
 //   go [parameters]               search the position (see below)       info lines, bestmove
 //   stop                          ends the search under way              its bestmove
 //   ponderhit                     a "go ponder" search goes on the clock -
-//   setoption name N [value V]    OwnBook true|false                     info string if refused
+//   setoption name N [value V]    an option of the table (options.cpp)   info string if refused
 //   debug / register              accepted, ignored                      -
 //   quit                          leave the program, even mid-search     -
 //   anything else                 ignored; a command after unknown words -
@@ -48,8 +48,6 @@ constexpr int MATE_BOUND = 9000;
 constexpr int MATE_SCORE = 10000;
 
 using Words = std::vector<std::string>;
-
-bool own_book = true;
 
 // The go under way: its node limit, whether it waits for stop, and the
 // budget a ponderhit puts it on.
@@ -361,13 +359,8 @@ void cmd_position(const Words &words) {
 void cmd_uci(const Words &) {
     send("id name VORN 1.81a\n");
     send("id author Brannoc\n");
-    send("option name OwnBook type check default true\n");
+    print_uci_options();
     send("uciok\n");
-}
-
-std::string lower(std::string text) {
-    for (char &c : text) c = char(std::tolower((unsigned char)c));
-    return text;
 }
 
 // setoption name NAME [value VALUE]; names and values of several words.
@@ -375,17 +368,15 @@ void cmd_setoption(const Words &words) {
     size_t name = find_word(words, "name"), value = find_word(words, "value");
     std::string option = join_words(words, name + 1, value);
     std::string setting = join_words(words, value + 1, words.size());
-    if (lower(option) != "ownbook") {
-        send("info string no option named \"%s\"\n", option.c_str());
-    } else if (lower(setting) == "true" || lower(setting) == "false") {
-        own_book = lower(setting) == "true";
-    } else {
-        send("info string OwnBook takes true or false, not \"%s\"\n", setting.c_str());
-    }
+    std::string why;
+    if (!set_engine_option(option, setting, &why)) send("info string %s\n", why.c_str());
 }
 
 void cmd_isready(const Words &) { send("readyok\n"); }
-void cmd_ucinewgame(const Words &) { start_new_game(); }
+void cmd_ucinewgame(const Words &) {
+    start_new_game();
+    clear_hash_table();
+}
 void cmd_nothing(const Words &) {}
 
 struct Command {
@@ -420,7 +411,6 @@ void run_uci() {
     std::printf("\n");
     cmd_uci({});
     start_new_game();
-    own_book = true;
     std::string line;
     while (read_whole_line(&line)) {
         Words words = split_words(line);
