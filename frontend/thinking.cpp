@@ -27,7 +27,11 @@ void for_each_depth_line(int score, void (*print)(int line, const RootLine &foun
         print(0, best);
         return;
     }
-    for (int k = 0; k < root_line_count; ++k) print(k + 1, root_lines[k]);
+    for (int k = 0; k < root_line_count && k < root_lines_wanted; ++k) print(k + 1, root_lines[k]);
+}
+
+void for_line_played(void (*print)(int line, const RootLine &found)) {
+    if (line_played > 0) print(0, root_lines[line_played]);
 }
 
 namespace {
@@ -75,4 +79,8 @@ void choose_engine_move(int post_mode) {
         how.depth_done = print_xboard_thinking;
     }
     search_engine_move(how);
+    // A move drawn below the best line is shown with its own line.
+    depth_reported = root_lines_depth;
+    if (post_mode == POST_CONSOLE) for_line_played(console_line);
+    if (post_mode == POST_XBOARD) for_line_played(xboard_line);
 }

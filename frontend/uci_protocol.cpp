@@ -301,6 +301,8 @@ Move search_move(const GoRequest &go) {
     restrict_root_moves(go.searchmoves.data(), int(go.searchmoves.size()));
     SearchListener how = {nullptr, print_info, search_poll};
     search_engine_move(how);
+    depth_reported = root_lines_depth;
+    for_line_played(print_info_line);
     restrict_root_moves(nullptr, 0);
     ply = 0;
     generate_moves();  // the search reordered the ply-0 list

@@ -17,7 +17,7 @@ extern std::jmp_buf search_abort_point;
 void filter_root_moves();
 
 // One depth of the root lines: `search_root` searches the root at `depth`
-// with a full window, leaving its line in pv_table[0], and is called once
+// for line number `line` (from 0) with a full window, leaving its line in pv_table[0], and is called once
 // per line wanted, each time with one more root move left out. Fills
 // root_lines and returns the best score; pv_table[0] is then the best line.
-int search_root_lines(int depth, int (*search_root)(int depth));
+int search_root_lines(int depth, int (*search_root)(int depth, int line));

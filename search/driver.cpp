@@ -6,6 +6,7 @@
 #include "../board/board.h"
 #include "abort.h"
 #include "search.h"
+#include "strength.h"
 
 int time_limit_ms = NO_TIME_LIMIT_MS;
 int depth_limit = 4;
@@ -27,6 +28,7 @@ static int root_move_count;
 int root_lines_wanted = 1;
 RootLine root_lines[MAX_ROOT_LINES];
 int root_line_count;
+int root_lines_depth;
 
 // The depth under way: its lines so far, and the first moves of those
 // lines, which the next pass leaves out of the root.
@@ -42,7 +44,8 @@ void check_time() {
     int now = get_ms();
     bool out_of_time =
         time_limit_ms <= 0 || ms_between(search_start_ms, now) >= uint32_t(time_limit_ms);
-    if (out_of_time || (listener->poll != nullptr && listener->poll() != 0)) {
+    if (out_of_time || strength_budget_spent() ||
+        (listener->poll != nullptr && listener->poll() != 0)) {
         search_aborted = 1;
         abandon_search();
     }
@@ -104,14 +107,14 @@ static int legal_root_move_count() {
     return n;
 }
 
-int search_root_lines(int depth, int (*search_root)(int depth)) {
+int search_root_lines(int depth, int (*search_root)(int depth, int line)) {
     found_count = 0;
     for (int k = 0; k < lines_this_search; ++k) {
         excluded_count = k;
         if (k > 0) excluded_moves[k - 1] = found_lines[k - 1].moves[0];
         // Each later pass is led by the same line of the depth before.
         if (k > 0 && k < root_line_count) load_line(root_lines[k]);
-        int score = search_root(depth);
+        int score = search_root(depth, k);
         if (k > 0 && pv_length[0] == 0) break;
         save_line(found_lines[k], score);
         found_count = k + 1;
@@ -119,12 +122,13 @@ int search_root_lines(int depth, int (*search_root)(int depth)) {
     excluded_count = 0;
     for (int k = 0; k < found_count; ++k) root_lines[k] = found_lines[k];
     root_line_count = found_count;
+    root_lines_depth = depth;
     // The best line leads the next depth and names the move.
     if (lines_this_search > 1) load_line(root_lines[0]);
     return root_lines[0].score;
 }
 
-static int classic_root(int depth) {
+static int classic_root(int depth, int) {
     following_pv = 1;
     return alpha_beta(-10000, 10000, depth);
 }
@@ -147,6 +151,7 @@ static void start_root_lines() {
     found_count = 0;
     excluded_count = 0;
     int wanted = root_lines_wanted < 1 ? 1 : root_lines_wanted;
+    if (strength_lines() > wanted) wanted = strength_lines();
     if (wanted > MAX_ROOT_LINES) wanted = MAX_ROOT_LINES;
     if (wanted > 1) {
         int legal = legal_root_move_count();
@@ -160,6 +165,15 @@ static void start_root_lines() {
 static void end_abandoned_lines() {
     excluded_count = 0;
     if (found_count > 0) load_line(found_lines[0]);
+}
+
+// At a limited strength the move is drawn among the last completed
+// depth's lines; the line drawn becomes the principal variation.
+static void play_at_strength() {
+    line_played = 0;
+    if (playing_elo == 0 || root_line_count == 0) return;
+    line_played = choose_line(root_lines, root_line_count, strength_spread());
+    load_line(root_lines[line_played]);
 }
 
 // When the search ends without a move (abandoned before a root move was
@@ -197,6 +211,7 @@ void search_engine_move(const SearchListener &how) {
         while (ply != 0) unmake_move();
         end_abandoned_lines();
     }
+    play_at_strength();
     if (is_empty_move(pv_table[0][0])) fall_back_to_ordered_move();
     listener = &no_listener;
 }

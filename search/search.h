@@ -88,6 +88,20 @@ int hash_megabytes();
 // Empties the table (a new game).
 void clear_hash_table();
 
+// ---- playing at a chosen strength (strength.cpp) ----
+// At a limited strength the search runs with the level's node budget and
+// root lines, and the move is drawn among those lines (from the generator
+// the book draws from), favouring the better ones. The range offered:
+// the top is the full search at full strength.
+constexpr int WEAKEST_ELO = 800;
+constexpr int STRONGEST_ELO = 2400;
+extern int playing_elo;  // 0: full strength
+// 0 turns the limit off; other values are taken into the range.
+void set_playing_strength(int elo);
+// After a search: the index in root_lines of the line played (0: the best).
+extern int line_played;
+extern int root_lines_depth;  // the depth root_lines come from
+
 // The limits as the front ends' commands set them; products that do not
 // fit 32 bits saturate.
 void set_time_limit_seconds(int seconds);
