@@ -369,9 +369,16 @@ void prepare() {
     reached_by[0] = NO_MOVE;
 }
 
-// One depth, with a window around the last score that widens on failure.
-int search_depth_in_window(int depth, int last_score, bool in_check) {
-    if (depth < 5 || last_score > MATE_BOUND || last_score < -MATE_BOUND)
+bool root_in_check;
+int last_score;
+
+// The root at one depth; the best line (line 0) with a window around the
+// last depth's score that widens on failure. The line is published as
+// soon as a root move improves it, so none is left when no move is.
+int search_root_line(int depth, int line_number) {
+    pv_length[0] = 0;
+    bool in_check = root_in_check;
+    if (line_number > 0 || depth < 5 || last_score > MATE_BOUND || last_score < -MATE_BOUND)
         return search(-INFINITE_SCORE, INFINITE_SCORE, depth, in_check, false);
     int delta = 20;
     int alpha = last_score - delta, beta = last_score + delta;
@@ -397,14 +404,14 @@ void full_clear_history() {
 void full_deepen(const SearchListener &listener) {
     prepare();
     plan_time_budget();
-    bool in_check = in_check_now();
+    root_in_check = in_check_now();
     int last_depth = depth_limit < 1 ? 1 : depth_limit;
     int score = 0, stable = 0;
+    last_score = 0;
     Move last_best = NO_MOVE;
     for (int d = 1; d <= last_depth; ++d) {
         search_depth = d;
-        score = search_depth_in_window(d, score, in_check);
-        publish_line();
+        score = last_score = search_root_lines(d, search_root_line);
         if (listener.depth_done != nullptr) listener.depth_done(d, score);
         stable = same_move(pv_table[0][0], last_best) ? stable + 1 : 0;
         last_best = pv_table[0][0];

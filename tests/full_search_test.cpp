@@ -80,9 +80,10 @@ TEST(FullSearch, FindsTheMoveAtAFixedDepth) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Result r = search_fen(c.fen, c.depth);
-        if (c.moves != nullptr)
-            EXPECT_NE((" " + std::string(c.moves) + " ").find(" " + r.move + " "), std::string::npos)
-                << r.move;
+        if (c.moves != nullptr) {
+            std::string moves = " " + std::string(c.moves) + " ";
+            EXPECT_NE(moves.find(" " + r.move + " "), std::string::npos) << r.move;
+        }
         if (c.score > MATE - 100) {
             EXPECT_EQ(r.score, c.score);
         } else {
