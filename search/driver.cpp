@@ -209,7 +209,7 @@ void search_engine_move(const SearchListener &how) {
     // search plans its own hard limit into time_limit_ms, which the front
     // end's limit then replaces again.
     int front_end_time_limit = time_limit_ms;
-    bool full = strength_search_mode(search_mode) == SEARCH_FULL;
+    bool full = search_mode_in_force() == SEARCH_FULL;
     if (setjmp(search_abort_point) == 0) {
         if (full)
             full_deepen(how);

@@ -76,6 +76,9 @@ extern int root_line_count;
 constexpr int SEARCH_CLASSIC = 0;
 constexpr int SEARCH_FULL = 1;
 extern int search_mode;
+// The search that search_engine_move runs: search_mode at full strength,
+// the level's search at a limited strength.
+int search_mode_in_force();
 
 // What the full search reports beside depth and score: the deepest ply
 // a line reached, and the thousandths of the table this search filled.

@@ -75,6 +75,8 @@ int strength_search_mode(int chosen_mode) {
     return playing_elo == 0 ? chosen_mode : current.search;
 }
 
+int search_mode_in_force() { return strength_search_mode(search_mode); }
+
 int strength_lines() { return playing_elo == 0 ? 1 : current.lines; }
 
 bool strength_budget_spent() {

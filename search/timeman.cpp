@@ -50,7 +50,7 @@ void plan_time_budget() {
 }
 
 void restart_time_budget() {
-    if (search_mode != SEARCH_FULL || !clock_known) return;
+    if (search_mode_in_force() != SEARCH_FULL || !clock_known) return;
     int soft, hard;
     budget(&soft, &hard);
     int elapsed = int(ms_between(search_start_ms, get_ms()));

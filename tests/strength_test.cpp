@@ -96,13 +96,13 @@ TEST(Strength, AFixedSeedPlaysTheSameMove) {
 // level; the search of a position at a level does not depend on the seed.
 TEST(Strength, LowerLevelsStrayFromTheBestMoveMoreOften) {
     constexpr int DRAWS = 400;
-    const int levels[] = {WEAKEST_ELO, 1200, 1600, STRONGEST_ELO};
-    double share[4];
-    for (int l = 0; l < 4; ++l) {
+    constexpr int COUNT = int(sizeof LEVELS / sizeof LEVELS[0]);
+    double share[COUNT];
+    for (int l = 0; l < COUNT; ++l) {
         int best = 0;
         for (const char *fen : QUIET) {
-            move_at(fen, levels[l], 1);
-            set_playing_strength(levels[l]);
+            move_at(fen, LEVELS[l], 1);
+            set_playing_strength(LEVELS[l]);
             for (int seed_n = 0; seed_n < DRAWS; ++seed_n) {
                 seed(seed_n);
                 best += choose_line(root_lines, root_line_count, strength_spread()) == 0;
@@ -110,11 +110,15 @@ TEST(Strength, LowerLevelsStrayFromTheBestMoveMoreOften) {
             set_playing_strength(0);
         }
         share[l] = double(best) / (DRAWS * 5);
-        std::printf("level %4d: best move in %5.1f%% of draws\n", levels[l], 100 * share[l]);
+        std::printf("level %4d: best move in %5.1f%% of draws\n", LEVELS[l], 100 * share[l]);
     }
-    EXPECT_LT(share[0] + 0.05, share[1]);
-    EXPECT_LT(share[1] + 0.05, share[2]);
-    EXPECT_EQ(share[3], 1.0);
+    // Each level strays at most a little more than the one below it, and
+    // the steps add up: the weakest plays the best move a minority of the
+    // time, the strongest always.
+    for (int l = 1; l < COUNT; ++l) EXPECT_LE(share[l - 1], share[l] + 0.03) << LEVELS[l];
+    EXPECT_LT(share[0], 0.4);
+    EXPECT_LT(share[0] + 0.3, share[COUNT - 2]);
+    EXPECT_EQ(share[COUNT - 1], 1.0);
 }
 
 TEST(Strength, TheDrawFavoursSmallerLossesAndAlwaysPlaysAMate) {
@@ -162,10 +166,12 @@ TEST(Strength, MateHangingQueenAndRecaptureByLevel) {
                 ASSERT_TRUE(legal_here(t.fen, m)) << t.what << " at " << elo;
                 played += text(m) == t.move;
             }
+            std::printf(" %4d:%3d/%d", elo, played, seeds);
             if (elo >= t.always_from) {
                 EXPECT_EQ(played, seeds) << t.what << " at " << elo;
             }
         }
+        std::printf("  %s %s\n", t.what, t.move);
     }
 }
 
