@@ -33,9 +33,11 @@ constexpr const char *QUIET[] = {
 void seed(int n) { seed_random(book_seed(uint32_t(n), 0)); }
 
 // The engine's move at `elo` (0: full strength) with the generator at
-// `seed_n`, under a time limit generous enough never to bind.
+// `seed_n`, under a time limit generous enough never to bind, from an
+// empty table, as at the start of a game.
 Move move_at(const char *fen, int elo, int seed_n) {
     EXPECT_TRUE(set_position(fen));
+    clear_hash_table();
     set_playing_strength(elo);
     set_time_limit_seconds(60);
     depth_limit = sanitized_run() ? 4 : 5;
