@@ -5,6 +5,8 @@
 // spread wide, so they sometimes play the second or third best move; high
 // levels search more and spread narrowly. Between two levels of the table
 // the budget grows geometrically and the spread and lines change linearly.
+// The classic search at full strength is the 1700 level at a game's pace;
+// the levels above it run the full search.
 #include <cmath>
 
 #include "../board/board.h"
@@ -33,7 +35,8 @@ constexpr Level levels[] = {
     {1200, SEARCH_CLASSIC, 15000, 3, 30},
     {1400, SEARCH_CLASSIC, 29000, 3, 26},
     {1600, SEARCH_CLASSIC, 130000, 2, 16},
-    {1800, SEARCH_CLASSIC, 1500000, 2, 8},
+    {1700, SEARCH_CLASSIC, 1500000, 2, 8},
+    {1800, SEARCH_FULL, 20000, 2, 10},
     {2100, SEARCH_FULL, 200000, 2, 6},
     {STRONGEST_ELO, SEARCH_FULL, 0, 1, 1},
 };
@@ -52,6 +55,13 @@ Level level_for(int elo) {
     while (i < LEVEL_COUNT - 1 && levels[i].elo < elo) ++i;
     const Level &low = levels[i - 1], &high = levels[i];
     if (elo >= high.elo) return high;
+    // Budgets of two searches do not compare: between rows of different
+    // searches the level is the nearer row.
+    if (low.search != high.search) {
+        Level l = 2 * elo < low.elo + high.elo ? low : high;
+        l.elo = elo;
+        return l;
+    }
     double t = double(elo - low.elo) / (high.elo - low.elo);
     Level l = low;
     l.elo = elo;
