@@ -30,9 +30,9 @@ struct Level {
 // third depth: the first two always finish, so a mate in one is never
 // missed.
 constexpr Level levels[] = {
-    {WEAKEST_ELO, SEARCH_CLASSIC, 1, 6, 120},
-    {1000, SEARCH_CLASSIC, 3000, 4, 45},
-    {1200, SEARCH_CLASSIC, 15000, 3, 30},
+    {WEAKEST_ELO, SEARCH_CLASSIC, 2500, 5, 60},
+    {1000, SEARCH_CLASSIC, 8000, 4, 38},
+    {1200, SEARCH_CLASSIC, 11000, 3, 34},
     {1400, SEARCH_CLASSIC, 29000, 3, 26},
     {1600, SEARCH_CLASSIC, 130000, 2, 16},
     {1700, SEARCH_CLASSIC, 1500000, 2, 8},
