@@ -4,9 +4,10 @@
 # and the opening book. The matches run side by side on one virtual
 # display: an incremental clock, a fixed time a move (-st), a classical
 # control (-tc with moves per session), games from a set-up position
-# (setboard), a depth limit (-depth), two seconds a move (-st 2), two
-# analysis sessions, and VORN as a UCI engine through polyglot at a
-# repeating control and with an increment. Each has its own time-out; its
+# (setboard), a strength level set as xboard's engine option, a depth
+# limit (-depth), two seconds a move (-st 2), two analysis sessions, and
+# VORN as a UCI engine through polyglot at a repeating control, with an
+# increment, and at a strength level. Each has its own time-out; its
 # PGN, xboard's debug log and xboard's own output stay in OUTDIR.
 # Usage: play_games.sh VORN OUTDIR   (needs xboard, xvfb-run, hoichess, polyglot)
 set -u
@@ -76,6 +77,8 @@ match incremental 240 2 $fast
 match search_time 180 1 -st 0:1 -adjudicateDrawMoves 60
 match classical 180 1 -tc 0:10 -mps 20 -autoCallFlag true
 match setboard 240 2 $fast -loadPositionFile "$here/setboard.fen"
+# A strength level as a user sets it in xboard's engine settings.
+match level 240 2 $fast -firstOptions "UCI_LimitStrength=1,UCI_Elo=1200"
 
 # --- Limits the GUI sets, and analysis --------------------------------
 # Depth (-depth 5: "sd 5" once a game, "time" and "otim" before every
@@ -153,10 +156,14 @@ match uci_classical 420 1 -fUCI -adapterCommand "$(adapter uci_classical)" \
   -tc 0:20 -mps 40 -autoCallFlag true
 match uci_incremental 420 1 -fUCI -adapterCommand "$(adapter uci_incremental)" \
   -tc 0:05 -inc 1 -autoCallFlag true
+uci_matches="$uci_matches uci_level"
+match uci_level 240 1 -fUCI -adapterCommand "$(adapter uci_level)" \
+  -tc 0:10 -inc 1 -autoCallFlag true -firstOptions "UCI_LimitStrength=1,UCI_Elo=1600"
 wait
 
 failed=0
-for name in incremental:2 search_time:1:1000 classical:1 setboard:2 uci_classical:1 uci_incremental:1; do
+for name in incremental:2 search_time:1:1000 classical:1 setboard:2 level:2 uci_classical:1 \
+  uci_incremental:1 uci_level:1; do
   IFS=: read -r name games move_ms <<<"$name"
   status=$(cat "$work/$name.status" 2>/dev/null || echo none)
   if [ "$status" != 0 ]; then
@@ -166,6 +173,11 @@ for name in incremental:2 search_time:1:1000 classical:1 setboard:2 uci_classica
   bash "$here/judge.sh" "$name" "$out/$name.pgn" "$out/$name.debug" "$games" $move_ms || failed=1
 done
 limits_judged || failed=1
+# The level reached VORN: xboard sent the options, polyglot passed them on.
+grep -q '>first : option UCI_Elo=1200' "$out/level.debug" ||
+  { echo "level: xboard never sent the UCI_Elo option"; failed=1; }
+grep -q 'Adapter->Engine: setoption name UCI_Elo value 1600' "$out/uci_level.polyglot.log" ||
+  { echo "uci_level: polyglot never set UCI_Elo"; failed=1; }
 for name in $uci_matches; do
   bash "$here/judge_uci.sh" "$name" "$out/$name.polyglot.log" || failed=1
 done
