@@ -83,6 +83,8 @@ int make_move(Move move);  // 1 when made, 0 when refused (nothing changed)
 void unmake_move();
 int is_attacked(int square, int color);
 int king_in_check(int color);
+// Earlier positions since the last capture or pawn move equal to this one:
+// the same hash and the same castling rights.
 int count_repetitions();
 // 1 when some move of the ply-0 list is legal: tried in list order, the
 // first that make_move accepts is taken back at once.
