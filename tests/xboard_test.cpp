@@ -158,6 +158,24 @@ TEST(XboardSetboard, AGoodPositionIsInstalledWithTheEngineInForce) {
     EXPECT_EQ(history_from_start, 0);
 }
 
+// Each blank byte in every place of a line where blanks may stand: before
+// the command, between it and its argument, between the fields of a FEN,
+// before the line end.
+TEST(XboardBlanks, EveryBlankByteIsABlankAnywhereInTheLine) {
+    for (char b : std::string(" \t\v\f\r")) {
+        std::string B(1, b), name = "blank " + std::to_string(int(b));
+        EXPECT_EQ(run_session(B + "ping" + B + B + "7" + B + "\n"), "pong 7\n") << name;
+        std::string fen = "4k3/8/8/8/8/8/4P3/4K3" + B + "b" + B + "-" + B + "-" + B + "5" + B + "40";
+        EXPECT_EQ(run_session(B + "setboard" + B + fen + B + "\n"), "") << name;
+        EXPECT_EQ(halfmove_clock, 5) << name;
+        EXPECT_EQ(run_session("force\ne2e4" + B + "\nvariant" + B + "normal" + B + "\n"), "") << name;
+        EXPECT_EQ(history_count, 1) << name;
+        time_limit_ms = 1234;
+        EXPECT_EQ(run_session("st" + B + "5" + B + "\n"), "") << name;
+        EXPECT_EQ(time_limit_ms, 5000) << name;
+    }
+}
+
 // The half-moves after which the game announced a repetition: every move
 // is followed by "ping N", so a result line stands before its pong.
 std::vector<int> repetition_moves(const std::string &start, const char *const *moves, int count) {
