@@ -181,13 +181,22 @@ void print_score(int score) {
         std::printf(" score cp %d", score);
 }
 
-void print_info(int depth, int score) {
+int depth_reported;
+
+// With several lines wanted each carries its number, best first.
+void print_info_line(int line, const RootLine &found) {
     long long ms = ms_between(search_start_ms, get_ms());
     long long nodes = node_count;
-    std::printf("info depth %d", depth);
-    print_score(score);
+    std::printf("info depth %d", depth_reported);
+    if (line > 0) std::printf(" multipv %d", line);
+    print_score(found.score);
     std::printf(" nodes %lld time %lld nps %lld pv", nodes, ms, ms > 0 ? nodes * 1000 / ms : 0);
-    print_pv();
+    print_moves(found.moves, found.length);
+}
+
+void print_info(int depth, int score) {
+    depth_reported = depth;
+    for_each_depth_line(score, print_info_line);
 }
 
 // ---- go ----
@@ -306,6 +315,8 @@ Move search_move(const GoRequest &go) {
     restrict_root_moves(go.searchmoves.data(), int(go.searchmoves.size()));
     SearchListener how = {nullptr, print_info, search_poll};
     search_engine_move(how);
+    depth_reported = root_lines_depth;
+    for_line_played(print_info_line);
     restrict_root_moves(nullptr, 0);
     ply = 0;
     generate_moves();  // the search reordered the ply-0 list

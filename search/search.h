@@ -54,6 +54,23 @@ void search_engine_move(const SearchListener &listener);
 // restriction. Moves that are not legal in the position are ignored.
 void restrict_root_moves(const Move *moves, int count);
 
+// ---- several best root moves (driver.cpp) ----
+// Each depth can find the best few root moves rather than the best one:
+// the root is searched once per line, each time without the first moves of
+// the lines found before, so every line's score is exact and the lines come
+// best first. With one line the search is the plain search, node for node.
+constexpr int MAX_ROOT_LINES = 16;
+struct RootLine {
+    int score;
+    int length;  // moves in `moves`, 0 when the line has none
+    Move moves[PLY_LIMIT];
+};
+extern int root_lines_wanted;  // 1..MAX_ROOT_LINES; the front end sets it
+// The lines of the last completed depth, best first: as many as were
+// wanted, or fewer when the root has fewer legal moves.
+extern RootLine root_lines[MAX_ROOT_LINES];
+extern int root_line_count;
+
 // Which search search_engine_move runs: the classic tree, or the full
 // search with its transposition table, pruning and reductions.
 constexpr int SEARCH_CLASSIC = 0;
@@ -70,6 +87,20 @@ bool set_hash_megabytes(int megabytes);
 int hash_megabytes();
 // Empties the table (a new game).
 void clear_hash_table();
+
+// ---- playing at a chosen strength (strength.cpp) ----
+// At a limited strength the search runs with the level's node budget and
+// root lines, and the move is drawn among those lines (from the generator
+// the book draws from), favouring the better ones. The range offered:
+// the top is the full search at full strength.
+constexpr int WEAKEST_ELO = 800;
+constexpr int STRONGEST_ELO = 2400;
+extern int playing_elo;  // 0: full strength
+// 0 turns the limit off; other values are taken into the range.
+void set_playing_strength(int elo);
+// After a search: the index in root_lines of the line played (0: the best).
+extern int line_played;
+extern int root_lines_depth;  // the depth root_lines come from
 
 // The limits as the front ends' commands set them; products that do not
 // fit 32 bits saturate.
