@@ -56,6 +56,8 @@ struct Search {
     long long nodes;
     bool infinite, pondering, bounded;
     int ponder_budget_ms;
+    bool clock_known;  // the game clock a ponderhit hands the full search
+    int clock_left_ms, clock_increment_ms, moves_to_go;
     bool stopped, quit;
 };
 Search search;
@@ -134,6 +136,10 @@ void ponder_hit() {
     search.pondering = false;
     long long until = (long long)ms_between(search_start_ms, get_ms()) + search.ponder_budget_ms;
     if (search.ponder_budget_ms != INFINITE_MS && until < time_limit_ms) time_limit_ms = int(until);
+    if (search.clock_known) {
+        set_game_clock(search.clock_left_ms, search.clock_increment_ms, search.moves_to_go);
+        restart_time_budget();
+    }
     search.bounded = search.bounded || time_limit_ms != INFINITE_MS;
 }
 
@@ -188,9 +194,12 @@ void print_info_line(int line, const RootLine &found) {
     long long ms = ms_between(search_start_ms, get_ms());
     long long nodes = node_count;
     std::printf("info depth %d", depth_reported);
+    if (search_mode == SEARCH_FULL) std::printf(" seldepth %d", selective_depth);
     if (line > 0) std::printf(" multipv %d", line);
     print_score(found.score);
-    std::printf(" nodes %lld time %lld nps %lld pv", nodes, ms, ms > 0 ? nodes * 1000 / ms : 0);
+    std::printf(" nodes %lld time %lld nps %lld", nodes, ms, ms > 0 ? nodes * 1000 / ms : 0);
+    if (search_mode == SEARCH_FULL) std::printf(" hashfull %d", hash_permille_full());
+    std::printf(" pv");
     print_moves(found.moves, found.length);
 }
 
@@ -286,6 +295,17 @@ void set_limits(const GoRequest &go) {
     search.ponder_budget_ms = budget;
     time_limit_ms = go.ponder ? INFINITE_MS : budget;
     search.bounded = plies_or_nodes || time_limit_ms != INFINITE_MS;
+    // The full search plans its own budget from the clock; a movetime is
+    // a fixed budget, as in the classic search.
+    const GoNumber &left = side == WHITE ? go.wtime : go.btime;
+    search.clock_known = left.given && !go.movetime.given;
+    search.clock_left_ms = left.value;
+    search.clock_increment_ms = (side == WHITE ? go.winc : go.binc).value;
+    search.moves_to_go = go.movestogo.value;
+    if (search.clock_known && !go.ponder)
+        set_game_clock(search.clock_left_ms, search.clock_increment_ms, search.moves_to_go);
+    else
+        forget_game_clock();
 }
 
 // The book answers a go that is to play a move on the whole root.

@@ -5,6 +5,7 @@
 
 #include "../board/board.h"
 #include "abort.h"
+#include "full.h"
 #include "search.h"
 #include "strength.h"
 
@@ -204,13 +205,24 @@ void search_engine_move(const SearchListener &how) {
     start_root_lines();
     if (how.started != nullptr) how.started();
     // setjmp returns again, with 1, when check_time abandons the search;
-    // the moves of the unfinished line are still on the board.
+    // the moves of the unfinished line are still on the board. The full
+    // search plans its own hard limit into time_limit_ms, which the front
+    // end's limit then replaces again.
+    int front_end_time_limit = time_limit_ms;
+    bool full = strength_search_mode(search_mode) == SEARCH_FULL;
     if (setjmp(search_abort_point) == 0) {
-        deepen();
+        if (full)
+            full_deepen(how);
+        else
+            deepen();
     } else {
-        while (ply != 0) unmake_move();
+        if (full)
+            full_unwind();
+        else
+            while (ply != 0) unmake_move();
         end_abandoned_lines();
     }
+    time_limit_ms = front_end_time_limit;
     play_at_strength();
     if (is_empty_move(pv_table[0][0])) fall_back_to_ordered_move();
     listener = &no_listener;
@@ -221,11 +233,13 @@ static int saturate(long long v) {
 }
 
 void set_time_limit_seconds(int seconds) {
+    forget_game_clock();
     time_limit_ms = saturate(seconds * 1000LL);
     depth_limit = PLY_LIMIT;
 }
 
 void set_depth_limit(int depth) {
+    forget_game_clock();
     depth_limit = depth;
     time_limit_ms = NO_TIME_LIMIT_MS;
 }

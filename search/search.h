@@ -77,6 +77,27 @@ constexpr int SEARCH_CLASSIC = 0;
 constexpr int SEARCH_FULL = 1;
 extern int search_mode;
 
+// What the full search reports beside depth and score: the deepest ply
+// a line reached, and the thousandths of the table this search filled.
+extern int selective_depth;
+int hash_permille_full();
+
+// ---- full mode's time use (timeman.cpp) ----
+// The game clock as the front end last heard it: the engine's time left,
+// its increment and the moves to the next time control (0: the rest of
+// the game). From it the full search plans its own budget: a soft limit,
+// checked after each depth and stretched or shrunk by how stable the best
+// move is, and a hard limit that the clock poll enforces, always short of
+// the time left. Without a game clock (a fixed time a move, or none) the
+// full search keeps time_limit_ms as its only limit. The classic search
+// ignores the game clock: time_limit_ms is all it knows.
+void set_game_clock(int left_ms, int increment_ms, int moves_to_go);
+void forget_game_clock();
+// Plans the full search's budget anew from this moment, on the game clock
+// (a ponder search that becomes the real one on ponderhit); in classic
+// mode, or without a game clock, it does nothing.
+void restart_time_budget();
+
 // ---- the transposition table (tt.cpp) ----
 // The table the full search shares its results through. Its size is set
 // here, never during a search: a size that cannot be allocated leaves the
