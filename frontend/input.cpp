@@ -19,9 +19,10 @@ namespace {
 constexpr int READ_CHUNK = 4096;
 // Bytes already taken are dropped once this many have gathered.
 constexpr size_t KEEP_TAKEN = 1 << 16;
-// A line longer than this is taken in pieces of this length, so that no
-// input can make the reader hold more.
+// A line or a word longer than this is taken in pieces of this length, so
+// that no input can make the reader hold more.
 constexpr size_t LONGEST_LINE = 1 << 20;
+constexpr size_t LONGEST_WORD = LONGEST_LINE;
 
 std::FILE *source = stdin;
 // Bytes read but not yet taken: pending[taken..] in arrival order.
@@ -113,6 +114,7 @@ const char *read_word() {
     word.clear();
     do {
         word.push_back(char(c));
+        if (word.size() == LONGEST_WORD) return word.c_str();  // the rest is the next word
         c = next_byte();
     } while (c != EOF && !is_blank(c));
     if (c != EOF) unread_byte();
