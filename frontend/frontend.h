@@ -13,6 +13,9 @@ constexpr int POST_CONSOLE = 1;
 constexpr int POST_XBOARD = 2;
 
 int console_main();
+// At start-up, before anything opens a file: each of descriptors 0, 1 and 2
+// that is not open is opened on /dev/null (descriptors.cpp).
+void open_missing_standard_descriptors();
 
 // ---- engine options (options.cpp) ----
 // One row of the options table. Check: the value 0 or 1. Spin: a number

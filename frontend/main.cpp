@@ -1,3 +1,6 @@
 #include "frontend.h"
 
-int main() { return console_main(); }
+int main() {
+    open_missing_standard_descriptors();
+    return console_main();
+}
