@@ -9,7 +9,7 @@
 //   go [parameters]               search the position (see below)       info lines, bestmove
 //   stop                          ends the search under way              its bestmove
 //   ponderhit                     a "go ponder" search goes on the clock -
-//   setoption name N [value V]    OwnBook true|false                     info string if refused
+//   setoption name N [value V]    an option of the table (options.cpp)   info string if refused
 //   debug / register              accepted, ignored                      -
 //   quit                          leave the program, even mid-search     -
 //   anything else                 ignored; a command after unknown words -
@@ -17,7 +17,7 @@
 //
 // go parameters, any combination, each limiting the search: wtime btime
 // winc binc movestogo (the clock, see clock_budget_ms), movetime, depth,
-// nodes, mate N (read as depth 2N-1), searchmoves M1 M2 ..., infinite and
+// nodes, mate N (depth 2N+1, see mate_search_depth), searchmoves M1 M2 ..., infinite and
 // ponder (no bestmove before stop, or before ponderhit for ponder). A go
 // with no limit at all searches as infinite does, until stop.
 //
@@ -40,7 +40,8 @@
 
 namespace {
 
-constexpr int UNSET = INT_MIN;
+// A node limit no search reaches.
+constexpr long long NO_NODE_LIMIT = LLONG_MAX;
 // "No time limit": the clock poll compares elapsed milliseconds with it,
 // so this outlasts any analysis (24 days).
 constexpr int INFINITE_MS = INT_MAX;
@@ -49,12 +50,10 @@ constexpr int MATE_SCORE = 10000;
 
 using Words = std::vector<std::string>;
 
-bool own_book = true;
-
 // The go under way: its node limit, whether it waits for stop, and the
 // budget a ponderhit puts it on.
 struct Search {
-    int nodes;
+    long long nodes;
     bool infinite, pondering, bounded;
     int ponder_budget_ms;
     bool stopped, quit;
@@ -140,7 +139,7 @@ void ponder_hit() {
 
 // What the search polls with; nonzero ends it.
 int search_poll() {
-    if (search.nodes != UNSET && node_count >= search.nodes) return 1;
+    if (node_count >= search.nodes) return 1;
     for (;;) {
         switch (listen()) {
         case Heard::Ready: continue;
@@ -193,16 +192,22 @@ void print_info(int depth, int score) {
 
 // ---- go ----
 
+// A number of a go, and whether the go gave it: every int is a value
+// (saturated from the text), so none can stand for "not given".
+struct GoNumber {
+    bool given = false;
+    int value = 0;
+};
+
 struct GoRequest {
-    int wtime = UNSET, btime = UNSET, winc = UNSET, binc = UNSET, movestogo = UNSET;
-    int movetime = UNSET, depth = UNSET, nodes = UNSET, mate = UNSET;
+    GoNumber wtime, btime, winc, binc, movestogo, movetime, depth, nodes, mate;
     bool infinite = false, ponder = false;
     std::vector<Move> searchmoves;
 };
 
 struct NumberParameter {
     const char *word;
-    int GoRequest::*field;
+    GoNumber GoRequest::*field;
 };
 
 constexpr NumberParameter number_parameters[] = {
@@ -226,7 +231,7 @@ size_t read_parameter(const Words &words, size_t i, GoRequest &go) {
     for (const NumberParameter &p : number_parameters) {
         int n;
         if (w == p.word && i < words.size() && parse_number(words[i].c_str(), &n) != nullptr) {
-            go.*p.field = n;
+            go.*p.field = GoNumber{true, n};
             ++i;
         }
     }
@@ -237,29 +242,36 @@ int smaller(int a, int b) { return a < b ? a : b; }
 
 // The time a go allows from the clock and movetime, INFINITE_MS for none.
 int go_budget_ms(const GoRequest &go) {
-    int left = side == WHITE ? go.wtime : go.btime;
-    int increment = side == WHITE ? go.winc : go.binc;
+    const GoNumber &left = side == WHITE ? go.wtime : go.btime;
+    const GoNumber &increment = side == WHITE ? go.winc : go.binc;
     int budget = INFINITE_MS;
-    if (left != UNSET)
-        budget = uci_clock_budget_ms(left, increment == UNSET ? 0 : increment,
-                                     go.movestogo == UNSET ? 0 : go.movestogo);
+    if (left.given)
+        budget = uci_clock_budget_ms(left.value, increment.value, go.movestogo.value);
     // Even the longest movetime is a limit, not "infinite".
-    int movetime = go.movetime < 0 ? 0 : smaller(go.movetime, INFINITE_MS - 1);
-    if (go.movetime != UNSET) budget = smaller(budget, movetime);
+    int movetime = go.movetime.value < 0 ? 0 : smaller(go.movetime.value, INFINITE_MS - 1);
+    if (go.movetime.given) budget = smaller(budget, movetime);
     return budget;
+}
+
+// The plies a "go mate N" searches. A mate in N moves ends 2N-1 plies
+// down, and the mated side's node below it must be searched, not merely
+// evaluated, to be seen as mate: 2N plies. Being mated in N takes one ply
+// more, so 2N+1 serve both sides; the search ends early at a mate found.
+int mate_search_depth(int moves) {
+    int n = moves < 1 ? 1 : smaller(moves, PLY_LIMIT);
+    return smaller(2 * n + 1, PLY_LIMIT);
 }
 
 // Sets the search's limits and listening state from a go.
 void set_limits(const GoRequest &go) {
     int budget = go_budget_ms(go);
     depth_limit = PLY_LIMIT;
-    if (go.depth != UNSET) depth_limit = smaller(depth_limit, go.depth);
-    // A mate in N moves is found within 2N-1 plies.
-    int mate_moves = go.mate < 1 ? 1 : smaller(go.mate, PLY_LIMIT);
-    if (go.mate != UNSET) depth_limit = smaller(depth_limit, 2 * mate_moves - 1);
-    bool plies_or_nodes = go.depth != UNSET || go.mate != UNSET || go.nodes != UNSET;
+    // A depth below 1 still searches one ply (the driver sees to it).
+    if (go.depth.given) depth_limit = smaller(depth_limit, go.depth.value);
+    if (go.mate.given) depth_limit = smaller(depth_limit, mate_search_depth(go.mate.value));
+    bool plies_or_nodes = go.depth.given || go.mate.given || go.nodes.given;
     search = Search{};
-    search.nodes = go.nodes;
+    search.nodes = go.nodes.given ? go.nodes.value : NO_NODE_LIMIT;
     search.infinite = go.infinite || !(plies_or_nodes || budget != INFINITE_MS);
     search.pondering = go.ponder;
     search.ponder_budget_ms = budget;
@@ -352,13 +364,8 @@ void cmd_position(const Words &words) {
 void cmd_uci(const Words &) {
     send("id name VORN 1.81a\n");
     send("id author Brannoc\n");
-    send("option name OwnBook type check default true\n");
+    print_uci_options();
     send("uciok\n");
-}
-
-std::string lower(std::string text) {
-    for (char &c : text) c = char(std::tolower((unsigned char)c));
-    return text;
 }
 
 // setoption name NAME [value VALUE]; names and values of several words.
@@ -366,17 +373,15 @@ void cmd_setoption(const Words &words) {
     size_t name = find_word(words, "name"), value = find_word(words, "value");
     std::string option = join_words(words, name + 1, value);
     std::string setting = join_words(words, value + 1, words.size());
-    if (lower(option) != "ownbook") {
-        send("info string no option named \"%s\"\n", option.c_str());
-    } else if (lower(setting) == "true" || lower(setting) == "false") {
-        own_book = lower(setting) == "true";
-    } else {
-        send("info string OwnBook takes true or false, not \"%s\"\n", setting.c_str());
-    }
+    std::string why;
+    if (!set_engine_option(option, setting, &why)) send("info string %s\n", why.c_str());
 }
 
 void cmd_isready(const Words &) { send("readyok\n"); }
-void cmd_ucinewgame(const Words &) { start_new_game(); }
+void cmd_ucinewgame(const Words &) {
+    start_new_game();
+    clear_hash_table();
+}
 void cmd_nothing(const Words &) {}
 
 struct Command {
@@ -411,7 +416,6 @@ void run_uci() {
     std::printf("\n");
     cmd_uci({});
     start_new_game();
-    own_book = true;
     std::string line;
     while (read_whole_line(&line)) {
         Words words = split_words(line);

@@ -10,7 +10,8 @@
 //   sd N                    at most N plies, until the next new    -
 //   time N                  the clock: a thirtieth of N cs a move  -
 //   level ...               back to the clock after st             -
-//   protover N              -                                      feature line
+//   protover N              -                                      feature lines: the
+//                                                                  options, memory, the rest
 //   variant NAME            -                                      error unless normal
 //   ping N                  -                                      pong N
 //   told TEXT               -                                      tellics kibitz, draw
@@ -26,6 +27,10 @@
 //                                                                  refused FEN
 //   analyze                 analyse the position until exit        thinking lines
 //   exit                    leave analysis, engine plays neither  -
+//   option NAME=VALUE       set an option of the table (options.cpp) Error (WHY): ... if
+//                                                                  refused
+//   memory N                the hash table gets N MB               Error (WHY): ... if
+//                                                                  refused
 //   .                       in analysis: the search's progress     stat01: ...
 //                           (elsewhere ignored)
 //   ?                       while thinking on its move: move now   its move
@@ -36,6 +41,7 @@
 // the move is played. In analysis every line acts at once: "." and "ping"
 // are answered while the search goes on, anything else ends the search and
 // is carried out, and analysis starts again on a changed position.
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -149,6 +155,7 @@ Next not_a_command() {
 Next cmd_new() {
     start_new_game();
     engine_side = analyzing ? EMPTY : BLACK;
+    clear_hash_table();
     depth_fixed = false;
     position_refused = 0;
     last_switch.valid = false;
@@ -189,9 +196,46 @@ Next cmd_time() {
 Next cmd_level() { time_fixed = false; return Next::Loop; }
 
 Next cmd_protover() {
+    print_xboard_option_features();
+    std::printf("feature memory=1\n");
     std::printf("feature colors=1 myname=\"VORN 1.81a (bugfix) by Brannoc\"");
     std::printf(" time=1 pause=0 variants=\"normal\" ping=1");
     std::printf(" name=1 reuse=1 setboard=1 ics=1 done=1\n");
+    return Next::Loop;
+}
+
+// The line after its command word, without the line end and the blanks
+// around it.
+std::string line_argument() {
+    std::string text = std::strstr(line, word) + std::strlen(word);
+    while (!text.empty() && std::isspace((unsigned char)text.back())) text.pop_back();
+    size_t start = text.find_first_not_of(" \t");
+    return start == std::string::npos ? "" : text.substr(start);
+}
+
+// Refused options get "Error (WHY): option NAME=VALUE".
+void reply_option_error(const std::string &why) {
+    std::printf("Error (%s): %s %s\n", why.c_str(), word, line_argument().c_str());
+}
+
+// option NAME=VALUE, as the feature option= lines offered them.
+Next cmd_option() {
+    std::string setting = line_argument(), why;
+    size_t equals = setting.find('=');
+    std::string name = setting.substr(0, equals);
+    std::string value = equals == std::string::npos ? "" : setting.substr(equals + 1);
+    if (!set_engine_option(name, value, &why)) reply_option_error(why);
+    return Next::Loop;
+}
+
+// memory N: the megabytes the GUI allows, all given to the hash table
+// (within its range).
+Next cmd_memory() {
+    int n;
+    if (!command_number(&n)) return Next::Loop;
+    n = n < 1 ? 1 : n > HASH_MAX_MB ? HASH_MAX_MB : n;
+    std::string why;
+    if (!set_engine_option("Hash", std::to_string(n), &why)) reply_option_error(why);
     return Next::Loop;
 }
 
@@ -395,7 +439,8 @@ constexpr Command commands[] = {
     {"remove", cmd_remove},      {"post", cmd_post},
     {"nopost", cmd_nopost},      {"setboard", cmd_setboard},
     {"analyze", cmd_analyze},    {"exit", cmd_exit},
-    {".", cmd_status}};
+    {".", cmd_status},           {"option", cmd_option},
+    {"memory", cmd_memory}};
 
 void engine_turn() {
     Move m = choose_game_move(post_mode);

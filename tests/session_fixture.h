@@ -13,6 +13,7 @@
 
 inline std::string run_loop_session(void (*loop)(), const std::string &session) {
     init_hash_keys();
+    reset_engine_options();
     close_book_file();
     std::FILE *in = fmemopen(const_cast<char *>(session.data()), session.size(), "r");
     set_input_source(in);
