@@ -17,6 +17,7 @@
 //   san      the engine announces its moves in algebraic notation
 //   coord    the engine announces its moves in coordinates (the default)
 //   search s the search to use: classic or full
+//   elo n    play at a strength of n Elo; "elo off": full strength
 //   help     the list of commands
 //   other    a move in coordinate or algebraic notation (e2e4, Nf3, O-O)
 #include <cstdio>
@@ -56,6 +57,8 @@ void print_help() {
     std::printf("bye - exit the program\n");
     std::printf("xboard - switch to XBoard mode\n");
     std::printf("search classic|full - choose the search\n");
+    std::printf("elo n - play at a strength of n Elo (%d to %d); elo off - full strength\n",
+                WEAKEST_ELO, STRONGEST_ELO);
     std::printf("Enter moves in coordinate notation, e.g., e2e4, e7e8Q\n");
     std::printf("uci - switch to UCI mode\n");
     std::printf("quit, exit - exit the program\n");
@@ -96,6 +99,20 @@ Next search(const char *) {
     return Next::Loop;
 }
 
+// "elo N" sets the Elo and turns the limit on; "elo off" turns it off.
+Next elo(const char *) {
+    const char *value = read_word();
+    if (value == nullptr) return Next::Loop;
+    std::string why;
+    bool off = std::strcmp(value, "off") == 0;
+    if (!off && !set_engine_option("UCI_Elo", value, &why))
+        std::printf("The strength runs from %d to %d Elo; \"elo off\" plays at full strength.\n",
+                    WEAKEST_ELO, STRONGEST_ELO);
+    else
+        set_engine_option("UCI_LimitStrength", off ? "false" : "true", &why);
+    return Next::Loop;
+}
+
 Next bye(const char *) {
     std::printf("Share and enjoy!\n");
     close_book_file();
@@ -124,7 +141,7 @@ constexpr Command commands[] = {
     {"undo", undo}, {"new", new_game},  {"d", show},    {"bench", bench},
     {"bye", bye},   {"quit", bye},      {"exit", bye},  {"xboard", xboard},
     {"uci", uci},   {"san", san},       {"coord", coord}, {"help", help},
-    {"search", search}};
+    {"search", search}, {"elo", elo}};
 
 void engine_turn() {
     Move m = choose_game_move(POST_CONSOLE);

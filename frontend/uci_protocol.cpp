@@ -56,6 +56,8 @@ struct Search {
     long long nodes;
     bool infinite, pondering, bounded;
     int ponder_budget_ms;
+    bool clock_known;  // the game clock a ponderhit hands the full search
+    int clock_left_ms, clock_increment_ms, moves_to_go;
     bool stopped, quit;
 };
 Search search;
@@ -134,6 +136,10 @@ void ponder_hit() {
     search.pondering = false;
     long long until = (long long)ms_between(search_start_ms, get_ms()) + search.ponder_budget_ms;
     if (search.ponder_budget_ms != INFINITE_MS && until < time_limit_ms) time_limit_ms = int(until);
+    if (search.clock_known) {
+        set_game_clock(search.clock_left_ms, search.clock_increment_ms, search.moves_to_go);
+        restart_time_budget();
+    }
     search.bounded = search.bounded || time_limit_ms != INFINITE_MS;
 }
 
@@ -181,13 +187,25 @@ void print_score(int score) {
         std::printf(" score cp %d", score);
 }
 
-void print_info(int depth, int score) {
+int depth_reported;
+
+// With several lines wanted each carries its number, best first.
+void print_info_line(int line, const RootLine &found) {
     long long ms = ms_between(search_start_ms, get_ms());
     long long nodes = node_count;
-    std::printf("info depth %d", depth);
-    print_score(score);
-    std::printf(" nodes %lld time %lld nps %lld pv", nodes, ms, ms > 0 ? nodes * 1000 / ms : 0);
-    print_pv();
+    std::printf("info depth %d", depth_reported);
+    if (search_mode == SEARCH_FULL) std::printf(" seldepth %d", selective_depth);
+    if (line > 0) std::printf(" multipv %d", line);
+    print_score(found.score);
+    std::printf(" nodes %lld time %lld nps %lld", nodes, ms, ms > 0 ? nodes * 1000 / ms : 0);
+    if (search_mode == SEARCH_FULL) std::printf(" hashfull %d", hash_permille_full());
+    std::printf(" pv");
+    print_moves(found.moves, found.length);
+}
+
+void print_info(int depth, int score) {
+    depth_reported = depth;
+    for_each_depth_line(score, print_info_line);
 }
 
 // ---- go ----
@@ -277,6 +295,17 @@ void set_limits(const GoRequest &go) {
     search.ponder_budget_ms = budget;
     time_limit_ms = go.ponder ? INFINITE_MS : budget;
     search.bounded = plies_or_nodes || time_limit_ms != INFINITE_MS;
+    // The full search plans its own budget from the clock; a movetime is
+    // a fixed budget, as in the classic search.
+    const GoNumber &left = side == WHITE ? go.wtime : go.btime;
+    search.clock_known = left.given && !go.movetime.given;
+    search.clock_left_ms = left.value;
+    search.clock_increment_ms = (side == WHITE ? go.winc : go.binc).value;
+    search.moves_to_go = go.movestogo.value;
+    if (search.clock_known && !go.ponder)
+        set_game_clock(search.clock_left_ms, search.clock_increment_ms, search.moves_to_go);
+    else
+        forget_game_clock();
 }
 
 // The book answers a go that is to play a move on the whole root.
@@ -306,6 +335,8 @@ Move search_move(const GoRequest &go) {
     restrict_root_moves(go.searchmoves.data(), int(go.searchmoves.size()));
     SearchListener how = {nullptr, print_info, search_poll};
     search_engine_move(how);
+    depth_reported = root_lines_depth;
+    for_line_played(print_info_line);
     restrict_root_moves(nullptr, 0);
     ply = 0;
     generate_moves();  // the search reordered the ply-0 list
