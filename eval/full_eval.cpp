@@ -280,6 +280,15 @@ int end_game_scale(int strong) {
     return 64;
 }
 
+// With a rook or more ahead against a side without pawns, the mate comes
+// from driving its king to the edge with the other king close by.
+int mop_up(int strong) {
+    int weak = strong ^ 1;
+    if (piece_count[weak][PAWN] != 0 || non_pawn(strong) - non_pawn(weak) < 5) return 0;
+    int w = king_square(weak), s = king_square(strong);
+    return 12 * centre_distance(w) + 6 * (7 - distance(w, s));
+}
+
 }  // namespace
 
 int evaluate_full() {
@@ -312,7 +321,7 @@ int evaluate_full_unchecked() {
     for (int c = WHITE; c <= BLACK; ++c)
         for (int p = KNIGHT; p <= QUEEN; ++p) phase += piece_count[c][p] * phase_weight[p];
     if (phase > FULL_PHASE) phase = FULL_PHASE;
-    eg = eg * end_game_scale(eg > 0 ? WHITE : BLACK) / 64;
+    eg = eg * end_game_scale(eg > 0 ? WHITE : BLACK) / 64 + mop_up(WHITE) - mop_up(BLACK);
     int score = (mg * phase + eg * (FULL_PHASE - phase)) / FULL_PHASE;
     return (side == WHITE ? score : -score) + TEMPO;
 }
