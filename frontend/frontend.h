@@ -35,6 +35,8 @@ void display_board();
 // Prints at most one result line for the position after a game move.
 // Needs ply 0 and the ply-0 move list of the current position.
 void announce_result();
+// The text of that line, without its line end; nullptr when none is due.
+const char *game_result();
 
 // ---- the engine's move choice (thinking.cpp) ----
 // The book move when the book has one, else the search's, with the
@@ -47,6 +49,15 @@ extern int (*search_input_poll)();
 // The principal variation, each move after a blank, then the line end;
 // flushed.
 void print_pv();
+// Whether the last choose_engine_move took its move from the book.
+extern int engine_move_from_book;
+// The line of the last completed depth is noted here by the front ends'
+// depth reports (the first two moves); forgotten before each search.
+void note_completed_line(int depth, int score);
+void forget_completed_line();
+// The reply the engine expects to `move`, which its last search chose: the
+// second move of the line that chose it; the empty move when unknown.
+Move expected_reply(Move move);
 // One XBoard thinking line for a completed depth: depth, score, elapsed
 // centiseconds, nodes and the line.
 void print_xboard_thinking(int depth, int score);
@@ -81,8 +92,9 @@ const char *read_word();
 bool read_number(int *value);
 // One line of at most size - 1 characters, line end included when it fits.
 bool read_line(char *buffer, int size);
-// One whole line without its line end (a line of more than a mebibyte is
-// taken in pieces); false at end of input.
+// One whole line without its line end (a line of more than LONGEST_LINE
+// bytes is taken in pieces); false at end of input.
+constexpr int LONGEST_LINE = 1 << 20;
 bool read_whole_line(std::string *line);
 // Never waits: copies the next pending line (line end included, if it has
 // one) without taking it; false when no whole line has arrived yet. A last
@@ -94,6 +106,28 @@ bool peek_pending_line(std::string *line);
 bool peek_pending_word(std::string *word);
 // Waits until a whole line is pending or the input has ended.
 void wait_for_pending_line();
+// Listening during a search. Shows `hear` every complete pending line it
+// has not yet heard, oldest first, cut into pieces of at most `piece` bytes
+// as the protocol's line reader cuts them (line end included), without
+// waiting. `hear` answers with LINE_ flags: a line taken is removed from
+// the input (it has been acted on); a line not taken stays, in order, for
+// the loop to carry out after the search; LINE_ENDS stops the listening
+// there and ends the search. A new listener, or the loop taking input,
+// starts the hearing again from the first pending line.
+constexpr int LINE_WAITS = 0;
+constexpr int LINE_TAKEN = 1;
+constexpr int LINE_ENDS = 2;
+// The results: nothing ended the search; a line did; the lines that wait
+// fill what the reader holds during a search (2 MiB), so nothing behind
+// them can be heard until the search ends.
+constexpr int LISTEN_QUIET = 0;
+constexpr int LISTEN_ENDED = 1;
+constexpr int LISTEN_FULL = 2;
+int listen_to_pending_lines(int (*hear)(const char *line, int length), int piece);
+// True once the source has reported its end, lines still pending or not.
+bool input_source_ended();
+// Waits until more bytes arrive or the input ends.
+void wait_for_input();
 // True once the input has ended and nothing is left to read.
 bool input_has_ended();
 void ignore_interrupts();

@@ -19,15 +19,21 @@ namespace {
 constexpr int READ_CHUNK = 4096;
 // Bytes already taken are dropped once this many have gathered.
 constexpr size_t KEEP_TAKEN = 1 << 16;
-// A line longer than this is taken in pieces of this length, so that no
-// input can make the reader hold more.
-constexpr size_t LONGEST_LINE = 1 << 20;
+// During a search the reader holds at most this many bytes of lines that
+// wait for its end; beyond it the listener is told the input is full.
+constexpr size_t MOST_HELD = 2 * LONGEST_LINE;
 
 std::FILE *source = stdin;
 // Bytes read but not yet taken: pending[taken..] in arrival order.
 std::string pending;
 size_t taken = 0;
 bool ended = false;  // the source reported its end (or an error)
+// The lines a listener has already heard and kept: pending[taken..heard).
+// They are heard again once the loop has taken something since, or by
+// another listener.
+size_t heard = 0;
+size_t heard_from = 0;  // the value of `taken` when they were heard
+int (*heard_by)(const char *, int) = nullptr;
 
 // A memory stream (in tests) has no descriptor and never makes us wait.
 int source_fd() { return fileno(source); }
@@ -55,6 +61,8 @@ bool read_more(bool wait) {
     }
     if (taken >= KEEP_TAKEN || (taken > 0 && taken == pending.size())) {
         pending.erase(0, taken);
+        heard = heard >= taken ? heard - taken : 0;
+        heard_from = heard_from == taken ? 0 : size_t(-1);
         taken = 0;
     }
     pending.append(chunk, size_t(n));
@@ -94,7 +102,7 @@ int saturate(bool negative, long long v) {
 size_t pending_line_end() {
     size_t nl = pending.find('\n', taken);
     if (nl != std::string::npos) return nl + 1;
-    return pending.size() - taken >= LONGEST_LINE ? taken + LONGEST_LINE : nl;
+    return pending.size() - taken >= size_t(LONGEST_LINE) ? taken + LONGEST_LINE : nl;
 }
 
 }  // namespace
@@ -103,6 +111,7 @@ void set_input_source(std::FILE *stream) {
     source = stream;
     pending.clear();
     taken = 0;
+    heard = heard_from = 0;
     ended = false;
 }
 
@@ -164,7 +173,7 @@ bool read_whole_line(std::string *line) {
     while ((c = next_byte()) != EOF) {
         if (c == '\n') return true;
         line->push_back(char(c));
-        if (line->size() == LONGEST_LINE) return true;
+        if (line->size() == size_t(LONGEST_LINE)) return true;
     }
     return !line->empty();
 }
@@ -192,6 +201,44 @@ bool peek_pending_word(std::string *word) {
     word->assign(line, start, end - start);
     return true;
 }
+
+namespace {
+
+// The end of the piece that starts at `at`: just past its line end, or
+// `piece` bytes on when no line end comes within them; npos while the
+// piece is incomplete (a last piece counts once the input has ended).
+size_t piece_end(size_t at, size_t piece) {
+    size_t nl = pending.find('\n', at);
+    if (nl != std::string::npos && nl - at < piece) return nl + 1;
+    if (pending.size() - at >= piece) return at + piece;
+    return ended && at < pending.size() ? pending.size() : std::string::npos;
+}
+
+}  // namespace
+
+int listen_to_pending_lines(int (*hear)(const char *line, int length), int piece) {
+    if (heard_from != taken || heard < taken || heard_by != hear) heard = taken;
+    heard_from = taken;
+    heard_by = hear;
+    for (;;) {
+        size_t end;
+        while ((end = piece_end(heard, size_t(piece))) != std::string::npos) {
+            int verdict = hear(pending.data() + heard, int(end - heard));
+            if (verdict & LINE_TAKEN)
+                pending.erase(heard, end - heard);
+            else
+                heard = end;
+            if (verdict & LINE_ENDS) return LISTEN_ENDED;
+        }
+        if (pending.size() - taken >= MOST_HELD) return LISTEN_FULL;
+        if (!read_more(false)) return LISTEN_QUIET;
+        heard_from = taken;  // reading may have moved the bytes
+    }
+}
+
+bool input_source_ended() { return ended; }
+
+void wait_for_input() { read_more(true); }
 
 void wait_for_pending_line() {
     std::string line;

@@ -112,21 +112,28 @@ bool looks_like_move(const std::string &w) {
 
 // ---- listening while a search runs or waits for stop ----
 
-enum class Heard { Nothing, Ready, Stop, Quit, Ponderhit, Other, Ended };
+// The words that name a command; "quit" is not in the table (the loop
+// ends on it), but is a command word all the same.
+bool is_command(const char *word, size_t length);
 
-// Looks at the next pending line; takes it only when it is one of the
-// commands a search answers (or blank, which commands nothing).
-// The buffers are kept from poll to poll, so that a search that has a
-// long line waiting allocates nothing after its first look.
-Heard listen() {
-    static std::string line, word;
-    if (!peek_pending_word(&word)) return input_has_ended() ? Heard::Ended : Heard::Nothing;
-    if (word == "quit") return Heard::Quit;  // left for the loop, which then ends
-    if (word != "" && word != "isready" && word != "stop" && word != "ponderhit")
-        return Heard::Other;
-    read_whole_line(&line);
-    if (word == "isready") send("readyok\n");
-    return word == "stop" ? Heard::Stop : word == "ponderhit" ? Heard::Ponderhit : Heard::Ready;
+bool word_is(const char *word, size_t length, const char *name) {
+    return std::strlen(name) == length && std::memcmp(word, name, length) == 0;
+}
+
+// The first command word of text[0..length), skipping the unknown words
+// before it, as the loop does; nullptr when there is none.
+const char *first_command(const char *text, size_t length, size_t *word_length) {
+    size_t i = 0;
+    for (;;) {
+        while (i < length && std::isspace((unsigned char)text[i])) ++i;
+        if (i == length) return nullptr;
+        size_t start = i;
+        while (i < length && !std::isspace((unsigned char)text[i])) ++i;
+        if (is_command(text + start, i - start)) {
+            *word_length = i - start;
+            return text + start;
+        }
+    }
 }
 
 // The clock takes over from now; it can only shorten the search.
@@ -138,33 +145,58 @@ void ponder_hit() {
     search.bounded = search.bounded || time_limit_ms != INFINITE_MS;
 }
 
-// What the search polls with; nonzero ends it.
-int search_poll() {
-    if (search.nodes != UNSET && node_count >= search.nodes) return 1;
-    for (;;) {
-        switch (listen()) {
-        case Heard::Ready: continue;
-        case Heard::Ponderhit: ponder_hit(); continue;
-        case Heard::Stop: search.stopped = true; return 1;
-        case Heard::Quit: search.quit = true; return 1;
-        case Heard::Ended: return search.bounded ? 0 : 1;
-        default: return 0;
-        }
+// The lines a search acts on wherever they stand among the pending ones:
+// isready, ponderhit, stop and quit; lines that command nothing are
+// dropped; every other line waits, in order, for the search to end. Once
+// the search is `over` and only waits for its stop, any other command is
+// the stop the GUI forgot: it ends the wait and is carried out next.
+int hear(const char *text, int length, bool over) {
+    size_t n = 0;
+    const char *w = first_command(text, size_t(length), &n);
+    if (w == nullptr || word_is(w, n, "debug") || word_is(w, n, "register")) return LINE_TAKEN;
+    if (word_is(w, n, "isready")) {
+        send("readyok\n");
+        return LINE_TAKEN;
     }
+    if (word_is(w, n, "ponderhit")) {
+        bool waited = search.pondering;
+        ponder_hit();
+        return over && waited && !search.infinite ? LINE_TAKEN | LINE_ENDS : LINE_TAKEN;
+    }
+    if (word_is(w, n, "stop")) {
+        search.stopped = true;
+        return LINE_TAKEN | LINE_ENDS;
+    }
+    if (word_is(w, n, "quit")) {
+        search.quit = true;
+        return LINE_TAKEN | LINE_ENDS;
+    }
+    if (!over) return LINE_WAITS;
+    search.stopped = true;  // the stop the GUI forgot; the line is carried out next
+    return LINE_ENDS;
 }
 
-// After a search that ended by itself while bestmove must wait for stop.
-// A command other than the search's own ends the wait too: a GUI that
-// forgot its stop gets its bestmove, and the command is carried out next.
+int hear_in_search(const char *text, int length) { return hear(text, length, false); }
+int hear_after_search(const char *text, int length) { return hear(text, length, true); }
+
+// What the search polls with; nonzero ends it. The end of input ends a
+// search that has no limit of its own; so does a flood of waiting lines
+// too large to hold, since nothing behind it can be heard.
+int search_poll() {
+    if (search.nodes != UNSET && node_count >= search.nodes) return 1;
+    int heard = listen_to_pending_lines(hear_in_search, LONGEST_LINE);
+    if (heard != LISTEN_QUIET) return 1;
+    return input_source_ended() && !search.bounded ? 1 : 0;
+}
+
+// After a search that ended by itself while bestmove must wait for stop
+// (or for ponderhit).
 void wait_for_stop() {
     while (!search.stopped && !search.quit && (search.infinite || search.pondering)) {
-        switch (listen()) {
-        case Heard::Nothing: wait_for_pending_line(); break;
-        case Heard::Ready: break;
-        case Heard::Ponderhit: search.pondering = false; break;
-        case Heard::Quit: search.quit = true; break;
-        default: search.stopped = true; break;
-        }
+        int heard = listen_to_pending_lines(hear_after_search, LONGEST_LINE);
+        if (heard == LISTEN_ENDED) continue;
+        if (heard == LISTEN_FULL || input_source_ended()) search.stopped = true;
+        else wait_for_input();
     }
 }
 
@@ -390,9 +422,10 @@ constexpr Command commands[] = {
     {"stop", cmd_nothing},    {"ponderhit", cmd_nothing}, {"debug", cmd_nothing},
     {"register", cmd_nothing}};
 
-bool is_command(const std::string &word) {
+bool is_command(const char *word, size_t length) {
+    if (word_is(word, length, "quit")) return true;
     for (const Command &c : commands)
-        if (word == c.word) return true;
+        if (word_is(word, length, c.word)) return true;
     return false;
 }
 
@@ -414,14 +447,16 @@ void run_uci() {
     own_book = true;
     std::string line;
     while (read_whole_line(&line)) {
-        Words words = split_words(line);
         // Unknown words before a command are skipped, and the rest of the
         // line is read as if it began there.
-        while (!words.empty() && words[0] != "quit" && !is_command(words[0]))
-            words.erase(words.begin());
-        if (words.empty()) continue;
+        size_t n;
+        const char *start = first_command(line.data(), line.size(), &n);
+        if (start == nullptr) continue;
+        Words words = split_words(line.substr(size_t(start - line.data())));
         if (words[0] == "quit") return;
+        search.quit = false;
         for (const Command &c : commands)
             if (words[0] == c.word) c.run(words);
+        if (search.quit) return;  // heard during a search
     }
 }

@@ -65,8 +65,9 @@ static void clear_search_tables() {
 
 static void deepen() {
     // At least one iteration, so that a legal move is always found.
-    int last_depth = depth_limit < 1 ? 1 : depth_limit;
-    for (int d = 1; d <= last_depth; ++d) {
+    // The limit is read at every depth: a search put on the clock while it
+    // runs (pondering) may have been given one.
+    for (int d = 1; d <= (depth_limit < 1 ? 1 : depth_limit); ++d) {
         search_depth = d;
         following_pv = 1;
         int score = alpha_beta(-10000, 10000, d);
@@ -113,6 +114,13 @@ void search_engine_move(const SearchListener &how) {
 
 static int saturate(long long v) {
     return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
+}
+
+bool put_search_on_clock(int budget_ms, int depth) {
+    long long until = (long long)ms_between(search_start_ms, get_ms()) + budget_ms;
+    time_limit_ms = saturate(until);
+    depth_limit = depth;
+    return search_depth > (depth < 1 ? 1 : depth);
 }
 
 void set_time_limit_seconds(int seconds) {
