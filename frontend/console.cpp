@@ -12,6 +12,7 @@
 //   bye      farewell, close the book, exit
 //   xboard   the XBoard protocol for the rest of the run
 //   uci      the UCI protocol for the rest of the run
+//   search s the search to use: classic or full
 //   help     the list of commands
 //   other    a move in coordinate notation
 #include <cstdio>
@@ -48,6 +49,7 @@ void print_help() {
     std::printf("bench - run the built-in benchmark\n");
     std::printf("bye - exit the program\n");
     std::printf("xboard - switch to XBoard mode\n");
+    std::printf("search classic|full - choose the search\n");
     std::printf("Enter moves in coordinate notation, e.g., e2e4, e7e8Q\n");
 }
 
@@ -63,10 +65,23 @@ Next off(const char *) { engine_side = EMPTY; return Next::Loop; }
 Next st(const char *w) { int n; if (read_limit(w, &n)) set_time_limit_seconds(n); return Next::Loop; }
 Next sd(const char *w) { int n; if (read_limit(w, &n)) set_depth_limit(n); return Next::Loop; }
 Next undo(const char *) { if (take_back_moves(1)) engine_side = EMPTY; return Next::Loop; }
-Next new_game(const char *) { start_new_game(); engine_side = EMPTY; return Next::Loop; }
+Next new_game(const char *) {
+    start_new_game();
+    clear_hash_table();
+    engine_side = EMPTY;
+    return Next::Loop;
+}
 Next show(const char *) { display_board(); return Next::Loop; }
 Next bench(const char *) { run_benchmark(); engine_side = EMPTY; return Next::Loop; }
 Next help(const char *) { print_help(); return Next::Loop; }
+
+Next search(const char *) {
+    const char *choice = read_word();
+    std::string why;
+    if (choice != nullptr && !set_engine_option("Search", choice, &why))
+        std::printf("%s.\n", why.c_str());
+    return Next::Loop;
+}
 
 Next bye(const char *) {
     std::printf("Share and enjoy!\n");
@@ -94,7 +109,8 @@ struct Command {
 constexpr Command commands[] = {
     {"on", on},     {"off", off},       {"st", st},     {"sd", sd},
     {"undo", undo}, {"new", new_game},  {"d", show},    {"bench", bench},
-    {"bye", bye},   {"xboard", xboard}, {"uci", uci},   {"help", help}};
+    {"bye", bye},   {"xboard", xboard}, {"uci", uci},   {"help", help},
+    {"search", search}};
 
 void engine_turn() {
     Move m = choose_game_move(POST_CONSOLE);
@@ -119,6 +135,7 @@ Next carry_out(const char *word) {
 int console_main() {
     print_banner();
     init_hash_keys();
+    reset_engine_options();
     reset_board();
     open_book_file();
     generate_moves();

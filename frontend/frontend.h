@@ -13,6 +13,40 @@ constexpr int POST_CONSOLE = 1;
 constexpr int POST_XBOARD = 2;
 
 int console_main();
+
+// ---- engine options (options.cpp) ----
+// One row of the options table. Check: the value 0 or 1. Spin: a number
+// from min to max. Combo: the index of one of `vars`. `apply` puts a value
+// into effect and returns nullptr, or says why it could not (the option
+// then keeps its old value). To offer a new option, add its row to the
+// table in options.cpp; every protocol then offers and sets it.
+constexpr int OPTION_CHECK = 0;
+constexpr int OPTION_SPIN = 1;
+constexpr int OPTION_COMBO = 2;
+constexpr int OPTION_MAX_VARS = 8;
+struct EngineOption {
+    const char *name;
+    int kind;
+    int default_value;
+    int min, max;
+    const char *vars[OPTION_MAX_VARS];
+    const char *(*apply)(int value);
+};
+// Sets an option by name (any case) from its text value (check: true,
+// false, 1 or 0; combo: one of its choices, any case). On a refusal, `why`
+// says what was wrong, in a phrase without a full stop.
+bool set_engine_option(const std::string &name, const std::string &value, std::string *why);
+int engine_option(const char *name);  // the value in effect
+// Every option back to its default (the first call puts all of them into
+// effect: the start-up does so before anything else).
+void reset_engine_options();
+void print_uci_options();             // the "option name ..." lines
+void print_xboard_option_features();  // the feature option="..." lines
+// OwnBook: 1 while the engine may play moves from its book.
+extern int own_book;
+// Ponder: 1 while the engine may think on the reply it expects (UCI: it
+// names that reply after bestmove; XBoard: "hard" and "easy" set it too).
+extern int ponder_allowed;
 void run_xboard();
 void run_uci();
 // The UCI time budget for a move from the clock: a thirtieth of the time

@@ -7,9 +7,10 @@
 //   position startpos [moves ..]  the game from scratch, then its moves  info string on a
 //   position fen FEN [moves ..]                                          refused FEN or move
 //   go [parameters]               search the position (see below)       info lines, bestmove
+//                                                                        [ponder REPLY]
 //   stop                          ends the search under way              its bestmove
 //   ponderhit                     a "go ponder" search goes on the clock -
-//   setoption name N [value V]    OwnBook true|false                     info string if refused
+//   setoption name N [value V]    an option of the table (options.cpp)   info string if refused
 //   debug / register              accepted, ignored                      -
 //   quit                          leave the program, even mid-search     -
 //   anything else                 ignored; a command after unknown words -
@@ -21,10 +22,13 @@
 // ponder (no bestmove before stop, or before ponderhit for ponder). A go
 // with no limit at all searches as infinite does, until stop.
 //
-// During a search only the next pending line is looked at: isready is
-// answered, stop ends the search, quit ends it and the program (with no
-// bestmove), ponderhit puts a ponder search on the clock; any other line
-// waits until the search is over and is then carried out in order.
+// During a search every pending line is heard, wherever it stands: isready
+// is answered, stop ends the search, quit ends it and the program (with no
+// bestmove), ponderhit puts a ponder search on the clock, lines that
+// command nothing are dropped; any other line waits until the search is
+// over and is then carried out in order. Every bestmove follows an info
+// line whose line begins with its move ("info string book move" for the
+// book's).
 #include <cctype>
 #include <climits>
 #include <cstdarg>
@@ -35,6 +39,7 @@
 
 #include "../board/board.h"
 #include "../book/book.h"
+#include "../eval/eval.h"
 #include "../search/search.h"
 #include "frontend.h"
 
@@ -48,8 +53,6 @@ constexpr int MATE_BOUND = 9000;
 constexpr int MATE_SCORE = 10000;
 
 using Words = std::vector<std::string>;
-
-bool own_book = true;
 
 // The go under way: its node limit, whether it waits for stop, and the
 // budget a ponderhit puts it on.
@@ -136,13 +139,14 @@ const char *first_command(const char *text, size_t length, size_t *word_length) 
     }
 }
 
-// The clock takes over from now; it can only shorten the search.
-void ponder_hit() {
-    if (!search.pondering) return;
+// The clock takes over from now. Returns true when the search has already
+// gone as deep as the go allows.
+bool ponder_hit() {
+    if (!search.pondering) return false;
     search.pondering = false;
-    long long until = (long long)ms_between(search_start_ms, get_ms()) + search.ponder_budget_ms;
-    if (search.ponder_budget_ms != INFINITE_MS && until < time_limit_ms) time_limit_ms = int(until);
-    search.bounded = search.bounded || time_limit_ms != INFINITE_MS;
+    if (search.ponder_budget_ms == INFINITE_MS) return false;
+    search.bounded = true;
+    return put_search_on_clock(search.ponder_budget_ms, depth_limit);
 }
 
 // The lines a search acts on wherever they stand among the pending ones:
@@ -159,9 +163,9 @@ int hear(const char *text, int length, bool over) {
         return LINE_TAKEN;
     }
     if (word_is(w, n, "ponderhit")) {
-        bool waited = search.pondering;
-        ponder_hit();
-        return over && waited && !search.infinite ? LINE_TAKEN | LINE_ENDS : LINE_TAKEN;
+        bool waited = search.pondering, done = ponder_hit();
+        bool ends = over ? waited && !search.infinite : done;
+        return ends ? LINE_TAKEN | LINE_ENDS : LINE_TAKEN;
     }
     if (word_is(w, n, "stop")) {
         search.stopped = true;
@@ -214,13 +218,47 @@ void print_score(int score) {
         std::printf(" score cp %d", score);
 }
 
-void print_info(int depth, int score) {
+// The first move of the last info line's line.
+Move reported_move;
+
+void print_counts() {
     long long ms = ms_between(search_start_ms, get_ms());
     long long nodes = node_count;
+    std::printf(" nodes %lld time %lld nps %lld pv", nodes, ms, ms > 0 ? nodes * 1000 / ms : 0);
+}
+
+void print_info(int depth, int score) {
+    note_completed_line(depth, score);
+    reported_move = pv_length[0] > 0 ? pv_table[0][0] : NO_MOVE;
     std::printf("info depth %d", depth);
     print_score(score);
-    std::printf(" nodes %lld time %lld nps %lld pv", nodes, ms, ms > 0 ? nodes * 1000 / ms : 0);
+    print_counts();
     print_pv();
+}
+
+// A move no search gave (the book's, or one played with no time to search
+// a depth): an info line of depth 0 with the static score, and the counts
+// of the search that did not finish a depth, if one ran.
+void print_unsearched_move(Move move, bool searched) {
+    std::printf("info depth 0");
+    print_score(evaluate());
+    if (searched)
+        print_counts();
+    else
+        std::printf(" nodes 0 time 0 nps 0 pv");
+    std::printf(" %s\n", move_to_text(move));
+    std::fflush(stdout);
+}
+
+// GUIs take the last info line as the line of the move played. When a
+// depth cut short changed the move, one more line gives that depth, the
+// score and line that changed it.
+void report_move_played(Move move) {
+    if (same_move(move, reported_move)) return;
+    if (pv_length[0] > 0 && same_move(pv_table[0][0], move))
+        print_info(search_depth, root_score);
+    else
+        print_unsearched_move(move, true);
 }
 
 // ---- go ----
@@ -322,14 +360,44 @@ Move search_move(const GoRequest &go) {
         return NO_MOVE;
     }
     Move book_move;
-    if (book_answers(go, &book_move)) return book_move;
+    forget_completed_line();
+    if (book_answers(go, &book_move)) {
+        send("info string book move\n");
+        print_unsearched_move(book_move, false);
+        return book_move;
+    }
     restrict_root_moves(go.searchmoves.data(), int(go.searchmoves.size()));
     SearchListener how = {nullptr, print_info, search_poll};
+    reported_move = NO_MOVE;
     search_engine_move(how);
     restrict_root_moves(nullptr, 0);
+    Move move = pv_table[0][0];
+    report_move_played(move);
     ply = 0;
     generate_moves();  // the search reordered the ply-0 list
-    return pv_table[0][0];
+    return move;
+}
+
+// A reply is named after bestmove when Ponder is on and the reply is
+// known: the GUI may then ponder on it with "go ponder".
+Move ponder_reply(Move move) {
+    Move reply = expected_reply(move);
+    if (!ponder_allowed || is_empty_move(reply) || !record_game_move(move)) return NO_MOVE;
+    Move named = NO_MOVE;
+    if (legal_move_named(move_to_text(reply), &named) && !same_move(named, reply)) named = NO_MOVE;
+    take_back_moves(1);
+    return named;
+}
+
+void print_bestmove(Move move) {
+    if (is_empty_move(move)) {
+        send("bestmove 0000\n");
+        return;
+    }
+    Move reply = ponder_reply(move);
+    std::printf("bestmove %s", move_to_text(move));
+    if (!is_empty_move(reply)) std::printf(" ponder %s", move_to_text(reply));
+    send("\n");
 }
 
 void cmd_go(const Words &words) {
@@ -339,7 +407,7 @@ void cmd_go(const Words &words) {
     Move move = search_move(go);
     wait_for_stop();
     if (search.quit) return;
-    send("bestmove %s\n", is_empty_move(move) ? "0000" : move_to_text(move));
+    print_bestmove(move);
 }
 
 // ---- position ----
@@ -384,13 +452,8 @@ void cmd_position(const Words &words) {
 void cmd_uci(const Words &) {
     send("id name VORN 1.81a\n");
     send("id author Brannoc\n");
-    send("option name OwnBook type check default true\n");
+    print_uci_options();
     send("uciok\n");
-}
-
-std::string lower(std::string text) {
-    for (char &c : text) c = char(std::tolower((unsigned char)c));
-    return text;
 }
 
 // setoption name NAME [value VALUE]; names and values of several words.
@@ -398,17 +461,15 @@ void cmd_setoption(const Words &words) {
     size_t name = find_word(words, "name"), value = find_word(words, "value");
     std::string option = join_words(words, name + 1, value);
     std::string setting = join_words(words, value + 1, words.size());
-    if (lower(option) != "ownbook") {
-        send("info string no option named \"%s\"\n", option.c_str());
-    } else if (lower(setting) == "true" || lower(setting) == "false") {
-        own_book = lower(setting) == "true";
-    } else {
-        send("info string OwnBook takes true or false, not \"%s\"\n", setting.c_str());
-    }
+    std::string why;
+    if (!set_engine_option(option, setting, &why)) send("info string %s\n", why.c_str());
 }
 
 void cmd_isready(const Words &) { send("readyok\n"); }
-void cmd_ucinewgame(const Words &) { start_new_game(); }
+void cmd_ucinewgame(const Words &) {
+    start_new_game();
+    clear_hash_table();
+}
 void cmd_nothing(const Words &) {}
 
 struct Command {
@@ -444,7 +505,6 @@ void run_uci() {
     std::printf("\n");
     cmd_uci({});
     start_new_game();
-    own_book = true;
     std::string line;
     while (read_whole_line(&line)) {
         // Unknown words before a command are skipped, and the rest of the

@@ -11,7 +11,8 @@
 //   sd N                    at most N plies, until the next new    -
 //   time N                  the clock: a thirtieth of N cs a move  -
 //   level ...               back to the clock after st             -
-//   protover N              -                                      feature lines
+//   protover N              -                                      feature lines: the
+//                                                                  options, memory, the rest
 //   variant NAME            -                                      error unless normal
 //   ping N                  -                                      pong N
 //   told TEXT               -                                      tellics kibitz, draw
@@ -28,6 +29,10 @@
 //   setboard FEN            install the position, engine in force  see set_board
 //   analyze                 analyse the position until exit        thinking lines
 //   exit                    leave analysis, engine plays neither  -
+//   option NAME=VALUE       set an option of the table (options.cpp) Error (WHY): ... if
+//                                                                  refused
+//   memory N                the hash table gets N MB               Error (WHY): ... if
+//                                                                  refused
 //   .                       in analysis: the search's progress     stat01: ...
 //                           (elsewhere ignored)
 //   ?                       while thinking on its move: move now   its move
@@ -74,8 +79,6 @@ bool time_fixed = false;
 // has not been analysed to the end.
 bool analyzing = false;
 bool analysis_due = false;
-// "hard": after its move the engine thinks on the reply it expects.
-bool ponder_on = false;
 // The depth the limits would have without "sd": "new" puts it back.
 int free_depth = 4;
 
@@ -187,6 +190,7 @@ Next cmd_new() {
     start_new_game();
     engine_side = analyzing ? EMPTY : BLACK;
     if (depth_fixed) depth_limit = free_depth;
+    clear_hash_table();
     depth_fixed = false;
     position_refused = 0;
     last_switch.valid = false;
@@ -230,12 +234,48 @@ Next cmd_time() {
 }
 Next cmd_level() { time_fixed = false; return Next::Loop; }
 
-// The GUI waits for done=1, so it comes last, on a line of its own.
+// The GUI waits for done=1, so it comes last, after the options.
 Next cmd_protover() {
+    print_xboard_option_features();
+    std::printf("feature memory=1\n");
     std::printf("feature colors=1 myname=\"VORN 1.81a (bugfix) by Brannoc\"");
     std::printf(" time=1 pause=0 variants=\"normal\" ping=1");
-    std::printf(" name=1 reuse=1 setboard=1 ics=1 analyze=1 sigint=0 draw=0\n");
-    std::printf("feature done=1\n");
+    std::printf(" name=1 reuse=1 setboard=1 ics=1 analyze=1 sigint=0 draw=0 done=1\n");
+    return Next::Loop;
+}
+
+// The line after its command word, without the line end and the blanks
+// around it.
+std::string line_argument() {
+    std::string text = std::strstr(line, word) + std::strlen(word);
+    while (!text.empty() && std::isspace((unsigned char)text.back())) text.pop_back();
+    size_t start = text.find_first_not_of(" \t");
+    return start == std::string::npos ? "" : text.substr(start);
+}
+
+// Refused options get "Error (WHY): option NAME=VALUE".
+void reply_option_error(const std::string &why) {
+    std::printf("Error (%s): %s %s\n", why.c_str(), word, line_argument().c_str());
+}
+
+// option NAME=VALUE, as the feature option= lines offered them.
+Next cmd_option() {
+    std::string setting = line_argument(), why;
+    size_t equals = setting.find('=');
+    std::string name = setting.substr(0, equals);
+    std::string value = equals == std::string::npos ? "" : setting.substr(equals + 1);
+    if (!set_engine_option(name, value, &why)) reply_option_error(why);
+    return Next::Loop;
+}
+
+// memory N: the megabytes the GUI allows, all given to the hash table
+// (within its range).
+Next cmd_memory() {
+    int n;
+    if (!command_number(&n)) return Next::Loop;
+    n = n < 1 ? 1 : n > HASH_MAX_MB ? HASH_MAX_MB : n;
+    std::string why;
+    if (!set_engine_option("Hash", std::to_string(n), &why)) reply_option_error(why);
     return Next::Loop;
 }
 
@@ -267,11 +307,17 @@ Next cmd_told() {
     return Next::Loop;
 }
 
-Next cmd_hard() { ponder_on = true; return Next::Loop; }
-Next cmd_easy() { ponder_on = false; return Next::Loop; }
+// Pondering is the Ponder option of the table, so that the option line
+// and these commands agree.
+void set_pondering(bool on) {
+    std::string why;
+    set_engine_option("Ponder", on ? "true" : "false", &why);
+}
+Next cmd_hard() { set_pondering(true); return Next::Loop; }
+Next cmd_easy() { set_pondering(false); return Next::Loop; }
 Next cmd_ponder() {
     char setting[LINE_SIZE];
-    ponder_on = std::sscanf(line, "%*s %255s", setting) != 1 || std::strcmp(setting, "off") != 0;
+    set_pondering(std::sscanf(line, "%*s %255s", setting) != 1 || std::strcmp(setting, "off") != 0);
     return Next::Loop;
 }
 // The game is over: whatever the engine was to play, it now plays neither
@@ -532,7 +578,8 @@ constexpr Command commands[] = {
     {"remove", cmd_remove},      {"post", cmd_post},
     {"nopost", cmd_nopost},      {"setboard", cmd_setboard},
     {"analyze", cmd_analyze},    {"exit", cmd_exit},
-    {".", cmd_status},           {"result", cmd_result},
+    {".", cmd_status},           {"option", cmd_option},
+    {"memory", cmd_memory},      {"result", cmd_result},
     {"draw", cmd_nothing},       {"ponder", cmd_ponder}};
 
 // ---- pondering ----
@@ -540,8 +587,9 @@ constexpr Command commands[] = {
 // searches the position after it with no limit. The GUI's move, when it is
 // that reply, turns the search into the engine's own, put on the clock
 // from that moment; any other line ends it, the reply is taken back and
-// the line carried out. While pondering, "ping" is answered and "time" is
-// taken at once (the engine is not on move).
+// the line carried out. While pondering, "ping" is answered and the limits
+// of the next move (time, st, sd, level) are set at once: the engine is not
+// on move.
 
 enum class Ponder { Off, Pondering, Hit };
 Ponder ponder_state = Ponder::Off;
@@ -561,14 +609,27 @@ bool names_expected_move(const char *text, int length) {
     return promotion == expected[4] || (promotion == 0 && expected[4] == 'q');
 }
 
-// Carries out the heard "time" line on the limits of the next move.
-void time_for_next_move(const char *text, int length) {
-    take_heard_line(text, length);
-    std::swap(time_limit_ms, next_time_ms);
-    std::swap(depth_limit, next_depth);
-    cmd_time();
-    std::swap(time_limit_ms, next_time_ms);
-    std::swap(depth_limit, next_depth);
+// The commands that set the limits, carried out while pondering on the
+// limits of the next move.
+struct LimitCommand {
+    const char *word;
+    Next (*run)();
+};
+constexpr LimitCommand limit_commands[] = {
+    {"time", cmd_time}, {"st", cmd_st}, {"sd", cmd_sd}, {"level", cmd_level}};
+
+bool set_next_move_limits(const char *w, size_t n, const char *text, int length) {
+    for (const LimitCommand &c : limit_commands) {
+        if (!is_word(w, n, c.word)) continue;
+        take_heard_line(text, length);
+        std::swap(time_limit_ms, next_time_ms);
+        std::swap(depth_limit, next_depth);
+        c.run();
+        std::swap(time_limit_ms, next_time_ms);
+        std::swap(depth_limit, next_depth);
+        return true;
+    }
+    return false;
 }
 
 int hear_pondering(const char *text, int length) {
@@ -584,10 +645,7 @@ int hear_pondering(const char *text, int length) {
         std::fflush(stdout);
         return LINE_TAKEN;
     }
-    if (is_word(w, n, "time")) {
-        time_for_next_move(text, length);
-        return LINE_TAKEN;
-    }
+    if (set_next_move_limits(w, n, text, length)) return LINE_TAKEN;
     if (is_word(w, n, "quit")) {
         search_end = Ended::Quit;
         return LINE_TAKEN | LINE_ENDS;
@@ -676,7 +734,7 @@ void engine_turn() {
         Move reply = from_book ? NO_MOVE : expected_reply(m);
         std::printf("move %s\n", move_to_text(m));
         play_game_move(m);
-        if (!ponder_on || !ponder(reply, &m)) return;
+        if (!ponder_allowed || !ponder(reply, &m)) return;
         from_book = false;
     }
 }
@@ -708,7 +766,7 @@ void run_xboard() {
     last_switch.valid = false;
     depth_fixed = time_fixed = false;
     analyzing = analysis_due = false;
-    ponder_on = false;
+    set_pondering(false);
     free_depth = depth_limit;
     search_end = Ended::Not;
     turn_held = false;

@@ -11,6 +11,7 @@ int time_limit_ms = NO_TIME_LIMIT_MS;
 int depth_limit = 4;
 int search_start_ms;
 int search_depth;
+int search_mode = SEARCH_CLASSIC;
 std::jmp_buf search_abort_point;
 
 constexpr int MATE_BOUND = 9000;

@@ -65,6 +65,23 @@ bool put_search_on_clock(int budget_ms, int depth);
 // restriction. Moves that are not legal in the position are ignored.
 void restrict_root_moves(const Move *moves, int count);
 
+// Which search search_engine_move runs: the classic tree, or the full
+// search with its transposition table, pruning and reductions.
+constexpr int SEARCH_CLASSIC = 0;
+constexpr int SEARCH_FULL = 1;
+extern int search_mode;
+
+// ---- the transposition table (tt.cpp) ----
+// The table the full search shares its results through. Its size is set
+// here, never during a search: a size that cannot be allocated leaves the
+// old table in place and returns false. Size 0 means no table.
+constexpr int HASH_DEFAULT_MB = 16;
+constexpr int HASH_MAX_MB = 4096;
+bool set_hash_megabytes(int megabytes);
+int hash_megabytes();
+// Empties the table (a new game).
+void clear_hash_table();
+
 // The limits as the front ends' commands set them; products that do not
 // fit 32 bits saturate.
 void set_time_limit_seconds(int seconds);

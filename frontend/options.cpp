@@ -1,0 +1,166 @@
+// The engine's options: one table that UCI's option lines and setoption,
+// XBoard's feature option= lines and option command, and the console's
+// words all read. A row names the option, its kind and range, and the
+// function that puts a value into effect.
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "../search/search.h"
+#include "frontend.h"
+
+int own_book = 1;
+int ponder_allowed = 0;
+
+namespace {
+
+const char *use_book(int on) {
+    own_book = on;
+    return nullptr;
+}
+
+const char *allow_ponder(int on) {
+    ponder_allowed = on;
+    return nullptr;
+}
+
+const char *choose_search(int mode) {
+    search_mode = mode;
+    return nullptr;
+}
+
+const char *size_hash(int megabytes) {
+    static char why[120];
+    if (set_hash_megabytes(megabytes)) return nullptr;
+    std::snprintf(why, sizeof why, "cannot allocate %d MB for the hash table; it stays at %d MB",
+                  megabytes, hash_megabytes());
+    return why;
+}
+
+constexpr EngineOption engine_options[] = {
+    {"OwnBook", OPTION_CHECK, 1, 0, 1, {}, use_book},
+    {"Search", OPTION_COMBO, SEARCH_CLASSIC, 0, 1, {"classic", "full"}, choose_search},
+    {"Hash", OPTION_SPIN, HASH_DEFAULT_MB, 1, HASH_MAX_MB, {}, size_hash},
+    {"Ponder", OPTION_CHECK, 0, 0, 1, {}, allow_ponder},
+};
+constexpr int OPTION_COUNT = int(sizeof engine_options / sizeof engine_options[0]);
+
+int values[OPTION_COUNT];
+bool applied = false;
+
+std::string lower(std::string text) {
+    for (char &c : text) c = char(std::tolower((unsigned char)c));
+    return text;
+}
+
+int option_index(const std::string &name) {
+    for (int i = 0; i < OPTION_COUNT; ++i)
+        if (lower(name) == lower(engine_options[i].name)) return i;
+    return -1;
+}
+
+int combo_count(const EngineOption &o) {
+    int n = 0;
+    while (n < OPTION_MAX_VARS && o.vars[n] != nullptr) ++n;
+    return n;
+}
+
+// The value that `text` names for the option, or false.
+bool parse_value(const EngineOption &o, const std::string &text, int *value) {
+    std::string t = lower(text);
+    if (o.kind == OPTION_CHECK) {
+        if (t != "true" && t != "false" && t != "1" && t != "0") return false;
+        *value = t == "true" || t == "1";
+        return true;
+    }
+    if (o.kind == OPTION_COMBO) {
+        for (int i = 0; i < combo_count(o); ++i)
+            if (t == lower(o.vars[i])) return *value = i, true;
+        return false;
+    }
+    const char *end = parse_number(t.c_str(), value);
+    if (end == nullptr) return false;
+    while (std::isspace((unsigned char)*end)) ++end;
+    return *end == 0 && *value >= o.min && *value <= o.max;
+}
+
+std::string what_it_takes(const EngineOption &o) {
+    if (o.kind == OPTION_CHECK) return "true or false";
+    if (o.kind == OPTION_SPIN)
+        return "a whole number from " + std::to_string(o.min) + " to " + std::to_string(o.max);
+    std::string choices;
+    int n = combo_count(o);
+    for (int i = 0; i < n; ++i)
+        choices += std::string(i == 0 ? "" : i == n - 1 ? " or " : ", ") + o.vars[i];
+    return choices;
+}
+
+bool apply(int i, int value, std::string *why) {
+    if (const char *fault = engine_options[i].apply(value)) {
+        if (why != nullptr) *why = fault;
+        return false;
+    }
+    values[i] = value;
+    return true;
+}
+
+}  // namespace
+
+bool set_engine_option(const std::string &name, const std::string &value, std::string *why) {
+    int i = option_index(name);
+    if (i == -1) {
+        *why = "no option named \"" + name + "\"";
+        return false;
+    }
+    const EngineOption &o = engine_options[i];
+    int v;
+    if (!parse_value(o, value, &v)) {
+        *why = std::string(o.name) + " takes " + what_it_takes(o) + ", not \"" + value + "\"";
+        return false;
+    }
+    return apply(i, v, why);
+}
+
+int engine_option(const char *name) {
+    int i = option_index(name);
+    return i == -1 ? 0 : values[i];
+}
+
+void reset_engine_options() {
+    for (int i = 0; i < OPTION_COUNT; ++i)
+        if (!applied || values[i] != engine_options[i].default_value)
+            apply(i, engine_options[i].default_value, nullptr);
+    applied = true;
+}
+
+void print_uci_options() {
+    for (const EngineOption &o : engine_options) {
+        std::printf("option name %s type ", o.name);
+        if (o.kind == OPTION_CHECK)
+            std::printf("check default %s", o.default_value ? "true" : "false");
+        if (o.kind == OPTION_SPIN)
+            std::printf("spin default %d min %d max %d", o.default_value, o.min, o.max);
+        if (o.kind == OPTION_COMBO) {
+            std::printf("combo default %s", o.vars[o.default_value]);
+            for (int i = 0; i < combo_count(o); ++i) std::printf(" var %s", o.vars[i]);
+        }
+        std::printf("\n");
+    }
+}
+
+// feature option="NAME -check 1", "NAME -spin 16 1 4096", "NAME -combo
+// *classic /// full" (the default marked by the star).
+void print_xboard_option_features() {
+    for (const EngineOption &o : engine_options) {
+        std::printf("feature option=\"%s ", o.name);
+        if (o.kind == OPTION_CHECK) std::printf("-check %d", o.default_value);
+        if (o.kind == OPTION_SPIN) std::printf("-spin %d %d %d", o.default_value, o.min, o.max);
+        if (o.kind == OPTION_COMBO) {
+            std::printf("-combo");
+            for (int i = 0; i < combo_count(o); ++i)
+                std::printf("%s %s%s", i == 0 ? "" : " ///", i == o.default_value ? "*" : "",
+                            o.vars[i]);
+        }
+        std::printf("\"\n");
+    }
+}

@@ -1,0 +1,103 @@
+// The transposition table: buckets of four entries, the one to replace
+// chosen by age first, then by the smallest depth.
+#include "tt.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "search.h"
+
+namespace {
+
+constexpr int BUCKET = 4;
+constexpr int MATE_SCORE = 10000;
+constexpr int MATE_BOUND = 9000;
+
+TableEntry *table = nullptr;
+uint64_t bucket_mask = 0;  // bucket count - 1 (a power of two)
+int table_mb = 0;
+uint8_t generation = 0;
+
+int age(const TableEntry &e) { return (generation - (e.info >> 2)) & 63; }
+
+}  // namespace
+
+bool set_hash_megabytes(int megabytes) {
+    if (megabytes < 0 || megabytes > HASH_MAX_MB) return false;
+    if (megabytes == 0) {
+        std::free(table);
+        table = nullptr;
+        bucket_mask = 0;
+        table_mb = 0;
+        return true;
+    }
+    // The largest power of two of buckets that fits the size.
+    uint64_t bytes = uint64_t(megabytes) << 20, buckets = 1;
+    while (buckets * 2 * BUCKET * sizeof(TableEntry) <= bytes) buckets *= 2;
+    void *fresh = std::calloc(buckets * BUCKET, sizeof(TableEntry));
+    if (fresh == nullptr) return false;
+    std::free(table);
+    table = static_cast<TableEntry *>(fresh);
+    bucket_mask = buckets - 1;
+    table_mb = megabytes;
+    return true;
+}
+
+int hash_megabytes() { return table_mb; }
+
+void clear_hash_table() {
+    if (table != nullptr) std::memset(table, 0, (bucket_mask + 1) * BUCKET * sizeof(TableEntry));
+    generation = 0;
+}
+
+void tt_new_search() { generation = (generation + 1) & 63; }
+
+const TableEntry *tt_probe(uint64_t key) {
+    if (table == nullptr) return nullptr;
+    TableEntry *b = table + (key & bucket_mask) * BUCKET;
+    for (int i = 0; i < BUCKET; ++i)
+        if (b[i].key == key && b[i].info != 0) return &b[i];
+    return nullptr;
+}
+
+void tt_store(uint64_t key, Move move, int score, int depth, int bound) {
+    if (table == nullptr) return;
+    TableEntry *b = table + (key & bucket_mask) * BUCKET;
+    TableEntry *victim = &b[0];
+    for (int i = 0; i < BUCKET; ++i) {
+        if (b[i].key == key || b[i].info == 0) {
+            victim = &b[i];
+            break;
+        }
+        // Old entries go first, then shallow ones.
+        if (b[i].depth - 8 * age(b[i]) < victim->depth - 8 * age(*victim)) victim = &b[i];
+    }
+    // The same position keeps its move when the new result has none.
+    uint32_t bits = move_bits(move);
+    if (bits == 0 && victim->key == key) bits = victim->move;
+    victim->key = key;
+    victim->move = bits;
+    victim->score = int16_t(score);
+    victim->depth = int8_t(depth < 0 ? 0 : depth > 127 ? 127 : depth);
+    victim->info = uint8_t(generation << 2 | bound);
+}
+
+int tt_permille_full() {
+    if (table == nullptr) return 0;
+    int used = 0, sample = 1000 < (bucket_mask + 1) * BUCKET ? 1000 : int((bucket_mask + 1) * BUCKET);
+    for (int i = 0; i < sample; ++i)
+        if (table[i].info != 0 && age(table[i]) == 0) ++used;
+    return used * 1000 / sample;
+}
+
+int tt_score_in(int score, int ply) {
+    if (score > MATE_BOUND) return score + ply;
+    if (score < -MATE_BOUND) return score - ply;
+    return score;
+}
+
+int tt_score_out(int score, int ply) {
+    if (score > MATE_BOUND) return score - ply;
+    if (score < -MATE_BOUND) return score + ply;
+    return score;
+}
