@@ -36,6 +36,19 @@ wait_for '^bestmove ' $prompt && echo "stop behind debug on and a 1.5 MB line: b
 send quit
 wait_exit 5 || fail "quit after stop"
 
+# UCI: a flood of waiting lines, more than the reader holds, ends an
+# infinite search as the forgotten stop; the lines are then carried out.
+uci_session
+send "go infinite"
+wait_for '^info depth 3 ' 10 || fail "go infinite printed no depth 3"
+yes "position startpos moves e2e4 e7e5" 2>/dev/null | head -n 80000 >&3
+send isready
+wait_for '^readyok$' $((10 * slow)) && echo "80000 position lines during go infinite: readyok after $waited_ms ms" ||
+  fail "no readyok after a flood of position lines"
+[ "$(count_lines '^bestmove ')" -eq 1 ] || fail "not one bestmove after the flood"
+send quit
+wait_exit 5 || fail "quit after the flood"
+
 # UCI: isready behind position; the position is set once the search is over.
 uci_session
 send "position startpos moves e2e4"
