@@ -130,23 +130,14 @@ bool read_line(char *buffer, int size);
 // bytes is taken in pieces); false at end of input.
 constexpr int LONGEST_LINE = 1 << 20;
 bool read_whole_line(std::string *line);
-// Never waits: copies the next pending line (line end included, if it has
-// one) without taking it; false when no whole line has arrived yet. A last
-// line without a line end counts once the input has ended.
-bool peek_pending_line(std::string *line);
-// Never waits: the first word of the next pending line (empty for a line
-// without one), up to a blank or a NUL; false when no whole line has
-// arrived yet.
-bool peek_pending_word(std::string *word);
-// Waits until a whole line is pending or the input has ended.
-void wait_for_pending_line();
 // Listening during a search. Shows `hear` every complete pending line it
 // has not yet heard, oldest first, cut into pieces of at most `piece` bytes
 // as the protocol's line reader cuts them (line end included), without
 // waiting. `hear` answers with LINE_ flags: a line taken is removed from
 // the input (it has been acted on); a line not taken stays, in order, for
 // the loop to carry out after the search; LINE_ENDS stops the listening
-// there and ends the search. A new listener, or the loop taking input,
+// there and ends the search (a line that ends and is not taken is heard
+// again by the next look). A new listener, or the loop taking input,
 // starts the hearing again from the first pending line.
 constexpr int LINE_WAITS = 0;
 constexpr int LINE_TAKEN = 1;
@@ -162,8 +153,6 @@ int listen_to_pending_lines(int (*hear)(const char *line, int length), int piece
 bool input_source_ended();
 // Waits until more bytes arrive or the input ends.
 void wait_for_input();
-// True once the input has ended and nothing is left to read.
-bool input_has_ended();
 void ignore_interrupts();
 // Parses an optionally signed decimal integer at `text` after blanks,
 // saturating; returns nullptr when there are no digits.

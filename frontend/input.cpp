@@ -97,14 +97,6 @@ int saturate(bool negative, long long v) {
     return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
 }
 
-// Where the pending line that starts at `taken` ends (just past its line
-// end), or npos while it is incomplete.
-size_t pending_line_end() {
-    size_t nl = pending.find('\n', taken);
-    if (nl != std::string::npos) return nl + 1;
-    return pending.size() - taken >= size_t(LONGEST_LINE) ? taken + LONGEST_LINE : nl;
-}
-
 }  // namespace
 
 void set_input_source(std::FILE *stream) {
@@ -178,30 +170,6 @@ bool read_whole_line(std::string *line) {
     return !line->empty();
 }
 
-bool peek_pending_line(std::string *line) {
-    while (pending_line_end() == std::string::npos)
-        if (!read_more(false)) break;
-    size_t end = pending_line_end();
-    if (end == std::string::npos) {
-        // A last line without a line end counts once the input has ended.
-        if (!ended || taken == pending.size()) return false;
-        end = pending.size();
-    }
-    line->assign(pending, taken, end - taken);
-    return true;
-}
-
-bool peek_pending_word(std::string *word) {
-    static std::string line;  // kept, so that polling allocates once
-    if (!peek_pending_line(&line)) return false;
-    size_t start = 0;
-    while (start < line.size() && std::isspace((unsigned char)line[start])) ++start;
-    size_t end = start;
-    while (end < line.size() && line[end] != 0 && !std::isspace((unsigned char)line[end])) ++end;
-    word->assign(line, start, end - start);
-    return true;
-}
-
 namespace {
 
 // The end of the piece that starts at `at`: just past its line end, or
@@ -226,12 +194,15 @@ int listen_to_pending_lines(int (*hear)(const char *line, int length), int piece
             int verdict = hear(pending.data() + heard, int(end - heard));
             if (verdict & LINE_TAKEN)
                 pending.erase(heard, end - heard);
-            else
+            else if (!(verdict & LINE_ENDS))
                 heard = end;
+            // A line that ended the search and stays is heard again.
             if (verdict & LINE_ENDS) return LISTEN_ENDED;
         }
         if (pending.size() - taken >= MOST_HELD) return LISTEN_FULL;
-        if (!read_more(false)) return LISTEN_QUIET;
+        bool had_ended = ended;
+        // At the end of input a last line without its line end is heard.
+        if (!read_more(false) && (had_ended || !ended)) return LISTEN_QUIET;
         heard_from = taken;  // reading may have moved the bytes
     }
 }
@@ -239,15 +210,5 @@ int listen_to_pending_lines(int (*hear)(const char *line, int length), int piece
 bool input_source_ended() { return ended; }
 
 void wait_for_input() { read_more(true); }
-
-void wait_for_pending_line() {
-    std::string line;
-    while (!peek_pending_line(&line) && !ended) read_more(true);
-}
-
-bool input_has_ended() {
-    std::string line;
-    return !peek_pending_line(&line) && ended;
-}
 
 void ignore_interrupts() { std::signal(SIGINT, SIG_IGN); }

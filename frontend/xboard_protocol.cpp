@@ -650,7 +650,10 @@ int hear_pondering(const char *text, int length) {
         search_end = Ended::Quit;
         return LINE_TAKEN | LINE_ENDS;
     }
-    if (!names_expected_move(text, length)) return LINE_ENDS;  // a miss, or a command
+    if (!names_expected_move(text, length)) {  // a miss, or a command
+        search_end = Ended::Line;
+        return LINE_ENDS;
+    }
     ponder_state = Ponder::Hit;
     bool done = put_search_on_clock(next_time_ms, next_depth);
     return done ? LINE_TAKEN | LINE_ENDS : LINE_TAKEN;
