@@ -31,7 +31,7 @@ extern uint64_t piece_bits[2][6];  // by colour and piece
 extern int piece_count[2][6];
 
 extern MoveEntry move_stack[MOVE_STACK_SIZE];
-extern int ply_move_start[PLY_LIMIT + 1];
+extern int ply_move_start[MAX_SEARCH_PLY + 1];
 extern UndoRecord undo_stack[UNDO_STACK_SIZE];
 
 // Hash keys, drawn once by init_hash_keys.
@@ -84,6 +84,12 @@ void unmake_move();
 int is_attacked(int square, int color);
 int king_in_check(int color);
 int count_repetitions();
+// The side to move passes, for the full search: no man moves, the
+// en-passant right lapses, and the half-move clock restarts, so that the
+// repetition count looks no further back than the pass. Nothing goes on
+// the undo stack; unmake_null_move takes it back.
+void make_null_move(NullMoveRecord *record);
+void unmake_null_move(const NullMoveRecord &record);
 // 1 when some move of the ply-0 list is legal: tried in list order, the
 // first that make_move accepts is taken back at once.
 int has_legal_move();

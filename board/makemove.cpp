@@ -151,6 +151,28 @@ void unmake_move() {
     }
 }
 
+void make_null_move(NullMoveRecord *r) {
+    r->saved_ep_square = ep_square;
+    r->saved_halfmove_clock = halfmove_clock;
+    r->saved_position_hash = position_hash;
+    if (ep_square != -1) position_hash ^= ep_keys[ep_square];
+    position_hash ^= side_key;
+    ep_square = -1;
+    halfmove_clock = 0;
+    side ^= 1;
+    opponent ^= 1;
+    ++ply;
+}
+
+void unmake_null_move(const NullMoveRecord &r) {
+    --ply;
+    side ^= 1;
+    opponent ^= 1;
+    ep_square = r.saved_ep_square;
+    halfmove_clock = r.saved_halfmove_clock;
+    position_hash = r.saved_position_hash;
+}
+
 int count_repetitions() {
     // After a FEN or a trimmed history the clock can exceed the records
     // that exist; the window then starts at the first record.

@@ -24,7 +24,7 @@ int history_count;
 int history_from_start;
 
 MoveEntry move_stack[MOVE_STACK_SIZE];
-int ply_move_start[PLY_LIMIT + 1];
+int ply_move_start[MAX_SEARCH_PLY + 1];
 UndoRecord undo_stack[UNDO_STACK_SIZE];
 
 uint32_t piece_keys[2][7][64];

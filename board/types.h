@@ -20,21 +20,27 @@ constexpr int CASTLE_WHITE_QUEENSIDE = 2;
 constexpr int CASTLE_BLACK_KINGSIDE = 4;
 constexpr int CASTLE_BLACK_QUEENSIDE = 8;
 
-// Per-ply tables hold plies 0..31; moves are generated at plies 0..30 only.
+// The classic search's ply cap: its per-ply tables hold plies 0..31, and
+// it generates moves at plies 0..30 only. It is also the deepest depth a
+// front end asks for.
 constexpr int PLY_LIMIT = 32;
+// The board's stacks hold lines this long, for the full search, which
+// reaches deeper than the depth it asks for (extensions, captures).
+constexpr int MAX_SEARCH_PLY = 64;
 
 // A side has at most 16 men (the position loader refuses more): one king
 // with 8 steps and 15 others with at most 27 each (a centralised queen),
 // plus two castling and two en-passant entries. Every ply of a search line
 // therefore fits, whatever position a game or a FEN can reach.
 constexpr int MAX_PLY_MOVES = 8 + 15 * 27 + 2 + 2;
-constexpr int MOVE_STACK_SIZE = MAX_PLY_MOVES * PLY_LIMIT;
+constexpr int MOVE_STACK_SIZE = MAX_PLY_MOVES * MAX_SEARCH_PLY;
 
-constexpr int UNDO_STACK_SIZE = 400;
+constexpr int UNDO_STACK_SIZE = 432;
 
-// A game keeps at most this many undo records, so that a full search line
-// (PLY_LIMIT moves) always fits on top of it; older records are dropped.
-constexpr int GAME_HISTORY_LIMIT = UNDO_STACK_SIZE - PLY_LIMIT - 1;
+// A game keeps at most this many undo records (367), so that a whole
+// search line (MAX_SEARCH_PLY moves) always fits on top of it; older
+// records are dropped.
+constexpr int GAME_HISTORY_LIMIT = UNDO_STACK_SIZE - MAX_SEARCH_PLY - 1;
 
 // Move flag bits.
 constexpr int MOVE_CAPTURE = 1;
@@ -87,6 +93,13 @@ struct UndoRecord {
     Move move;
     int captured_piece;  // EMPTY for quiet moves, castling and en passant
     int saved_castle_rights;
+    int saved_ep_square;
+    int saved_halfmove_clock;
+    uint32_t saved_position_hash;
+};
+
+// What a null move (the side to move passes) changes, to put it back.
+struct NullMoveRecord {
     int saved_ep_square;
     int saved_halfmove_clock;
     uint32_t saved_position_hash;

@@ -1,5 +1,7 @@
-// The benchmark: a fixed middle-game position searched three times to
-// depth 5; the node count is the engine's signature.
+// The benchmark: a fixed middle-game position searched three times, to
+// depth 5 by the classic search, deeper by the full search (each time from
+// an empty transposition table); the node count is the signature of the
+// search in force.
 #include <cstdio>
 
 #include "../board/board.h"
@@ -8,6 +10,8 @@
 #include "frontend.h"
 
 constexpr double REFERENCE_NPS = 243169.0;  // the rate that scores 1.000
+constexpr int CLASSIC_BENCH_DEPTH = 5;
+constexpr int FULL_BENCH_DEPTH = 12;
 
 // 1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - -
 constexpr int bench_color[64] = {
@@ -52,9 +56,11 @@ void run_benchmark() {
     install_position(bench_color, bench_piece, WHITE, 0, -1, 0);
     display_board();
     time_limit_ms = NO_TIME_LIMIT_MS;
-    depth_limit = 5;
+    bool full = search_mode == SEARCH_FULL;
+    depth_limit = full ? FULL_BENCH_DEPTH : CLASSIC_BENCH_DEPTH;
     int best_ms = 0;
     for (int run = 0; run < 3; ++run) {
+        if (full) clear_hash_table();
         choose_engine_move(POST_CONSOLE);
         int t = int(ms_between(search_start_ms, get_ms()));
         std::printf("Time: %d ms\n", t);

@@ -13,6 +13,7 @@
 //   xboard   the XBoard protocol for the rest of the run
 //   uci      the UCI protocol for the rest of the run
 //   search s the search to use: classic or full
+//   elo n    play at a strength of n Elo; "elo off": full strength
 //   help     the list of commands
 //   other    a move in coordinate notation
 #include <cstdio>
@@ -50,6 +51,8 @@ void print_help() {
     std::printf("bye - exit the program\n");
     std::printf("xboard - switch to XBoard mode\n");
     std::printf("search classic|full - choose the search\n");
+    std::printf("elo n - play at a strength of n Elo (%d to %d); elo off - full strength\n",
+                WEAKEST_ELO, STRONGEST_ELO);
     std::printf("Enter moves in coordinate notation, e.g., e2e4, e7e8Q\n");
 }
 
@@ -83,6 +86,20 @@ Next search(const char *) {
     return Next::Loop;
 }
 
+// "elo N" sets the Elo and turns the limit on; "elo off" turns it off.
+Next elo(const char *) {
+    const char *value = read_word();
+    if (value == nullptr) return Next::Loop;
+    std::string why;
+    bool off = std::strcmp(value, "off") == 0;
+    if (!off && !set_engine_option("UCI_Elo", value, &why))
+        std::printf("The strength runs from %d to %d Elo; \"elo off\" plays at full strength.\n",
+                    WEAKEST_ELO, STRONGEST_ELO);
+    else
+        set_engine_option("UCI_LimitStrength", off ? "false" : "true", &why);
+    return Next::Loop;
+}
+
 Next bye(const char *) {
     std::printf("Share and enjoy!\n");
     close_book_file();
@@ -110,7 +127,7 @@ constexpr Command commands[] = {
     {"on", on},     {"off", off},       {"st", st},     {"sd", sd},
     {"undo", undo}, {"new", new_game},  {"d", show},    {"bench", bench},
     {"bye", bye},   {"xboard", xboard}, {"uci", uci},   {"help", help},
-    {"search", search}};
+    {"search", search}, {"elo", elo}};
 
 void engine_turn() {
     Move m = choose_game_move(POST_CONSOLE);

@@ -83,6 +83,16 @@ extern int (*search_input_poll)();
 // The principal variation, each move after a blank, then the line end;
 // flushed.
 void print_pv();
+void print_moves(const Move *moves, int length);
+// Hands each line of a completed depth to `print`, best first: with one
+// line wanted, the search's principal variation with `score` as line 0;
+// with several, each root line numbered from 1.
+struct RootLine;
+void for_each_depth_line(int score, void (*print)(int line, const RootLine &found));
+// After a search at a limited strength that played a line below the best:
+// hands that line to `print` (as line 0), so the output shows the move
+// played with the score and line the search gave it.
+void for_line_played(void (*print)(int line, const RootLine &found));
 // Whether the last choose_engine_move took its move from the book.
 extern int engine_move_from_book;
 // The line of the last completed depth is noted here by the front ends'

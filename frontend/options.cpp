@@ -37,10 +37,34 @@ const char *size_hash(int megabytes) {
     return why;
 }
 
+// The strength limit is on or off, and its Elo is kept while it is off.
+int limit_strength = 0;
+int elo_asked = 1500;
+
+const char *limit_to_strength(int on) {
+    limit_strength = on;
+    set_playing_strength(on ? elo_asked : 0);
+    return nullptr;
+}
+
+const char *choose_elo(int elo) {
+    elo_asked = elo;
+    if (limit_strength) set_playing_strength(elo);
+    return nullptr;
+}
+
+const char *show_lines(int lines) {
+    root_lines_wanted = lines;
+    return nullptr;
+}
+
 constexpr EngineOption engine_options[] = {
     {"OwnBook", OPTION_CHECK, 1, 0, 1, {}, use_book},
     {"Search", OPTION_COMBO, SEARCH_CLASSIC, 0, 1, {"classic", "full"}, choose_search},
     {"Hash", OPTION_SPIN, HASH_DEFAULT_MB, 1, HASH_MAX_MB, {}, size_hash},
+    {"MultiPV", OPTION_SPIN, 1, 1, MAX_ROOT_LINES, {}, show_lines},
+    {"UCI_LimitStrength", OPTION_CHECK, 0, 0, 1, {}, limit_to_strength},
+    {"UCI_Elo", OPTION_SPIN, 1500, WEAKEST_ELO, STRONGEST_ELO, {}, choose_elo},
     {"Ponder", OPTION_CHECK, 0, 0, 1, {}, allow_ponder},
 };
 constexpr int OPTION_COUNT = int(sizeof engine_options / sizeof engine_options[0]);

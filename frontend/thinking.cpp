@@ -11,10 +11,28 @@
 int (*search_input_poll)() = nullptr;
 int engine_move_from_book = 0;
 
-void print_pv() {
-    for (int j = 0; j < pv_length[0]; ++j) std::printf(" %s", move_to_text(pv_table[0][j]));
+void print_moves(const Move *moves, int length) {
+    for (int j = 0; j < length; ++j) std::printf(" %s", move_to_text(moves[j]));
     std::printf("\n");
     std::fflush(stdout);
+}
+
+void print_pv() { print_moves(pv_table[0], pv_length[0]); }
+
+void for_each_depth_line(int score, void (*print)(int line, const RootLine &found)) {
+    if (root_lines_wanted <= 1) {
+        static RootLine best;
+        best.score = score;
+        best.length = pv_length[0];
+        for (int j = 0; j < best.length; ++j) best.moves[j] = pv_table[0][j];
+        print(0, best);
+        return;
+    }
+    for (int k = 0; k < root_line_count && k < root_lines_wanted; ++k) print(k + 1, root_lines[k]);
+}
+
+void for_line_played(void (*print)(int line, const RootLine &found)) {
+    if (line_played > 0) print(0, root_lines[line_played]);
 }
 
 namespace {
@@ -23,10 +41,23 @@ Move completed_line[2];
 
 void console_header() { std::printf("ply      nodes  score  pv\n"); }
 
-void console_line(int depth, int score) {
+int depth_reported;  // the depth whose lines are being printed
+
+void console_line(int, const RootLine &found) {
+    std::printf("%3d  %9lld  %5d ", depth_reported, (long long)node_count, found.score);
+    print_moves(found.moves, found.length);
+}
+
+void console_depth(int depth, int score) {
     note_completed_line(depth, score);
-    std::printf("%3d  %9lld  %5d ", depth, (long long)node_count, score);
-    print_pv();
+    depth_reported = depth;
+    for_each_depth_line(score, console_line);
+}
+
+void xboard_line(int, const RootLine &found) {
+    std::printf("%d %d %d %lld", depth_reported, found.score, search_centiseconds(),
+                (long long)node_count);
+    print_moves(found.moves, found.length);
 }
 
 }  // namespace
@@ -50,8 +81,8 @@ int search_centiseconds() { return int(ms_between(search_start_ms, get_ms()) / 1
 
 void print_xboard_thinking(int depth, int score) {
     note_completed_line(depth, score);
-    std::printf("%d %d %d %lld", depth, score, search_centiseconds(), (long long)node_count);
-    print_pv();
+    depth_reported = depth;
+    for_each_depth_line(score, xboard_line);
 }
 
 void choose_engine_move(int post_mode) {
@@ -65,9 +96,13 @@ void choose_engine_move(int post_mode) {
     SearchListener how = {nullptr, note_completed_line, search_input_poll};
     if (post_mode == POST_CONSOLE) {
         how.started = console_header;
-        how.depth_done = console_line;
+        how.depth_done = console_depth;
     } else if (post_mode == POST_XBOARD) {
         how.depth_done = print_xboard_thinking;
     }
     search_engine_move(how);
+    // A move drawn below the best line is shown with its own line.
+    depth_reported = root_lines_depth;
+    if (post_mode == POST_CONSOLE) for_line_played(console_line);
+    if (post_mode == POST_XBOARD) for_line_played(xboard_line);
 }

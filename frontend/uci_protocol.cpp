@@ -18,7 +18,7 @@
 //
 // go parameters, any combination, each limiting the search: wtime btime
 // winc binc movestogo (the clock, see clock_budget_ms), movetime, depth,
-// nodes, mate N (read as depth 2N-1), searchmoves M1 M2 ..., infinite and
+// nodes, mate N (depth 2N+1, see mate_search_depth), searchmoves M1 M2 ..., infinite and
 // ponder (no bestmove before stop, or before ponderhit for ponder). A go
 // with no limit at all searches as infinite does, until stop.
 //
@@ -45,7 +45,8 @@
 
 namespace {
 
-constexpr int UNSET = INT_MIN;
+// A node limit no search reaches.
+constexpr long long NO_NODE_LIMIT = LLONG_MAX;
 // "No time limit": the clock poll compares elapsed milliseconds with it,
 // so this outlasts any analysis (24 days).
 constexpr int INFINITE_MS = INT_MAX;
@@ -57,9 +58,11 @@ using Words = std::vector<std::string>;
 // The go under way: its node limit, whether it waits for stop, and the
 // budget a ponderhit puts it on.
 struct Search {
-    int nodes;
+    long long nodes;
     bool infinite, pondering, bounded;
     int ponder_budget_ms;
+    bool clock_known;  // the game clock a ponderhit hands the full search
+    int clock_left_ms, clock_increment_ms, moves_to_go;
     bool stopped, quit;
 };
 Search search;
@@ -144,6 +147,8 @@ const char *first_command(const char *text, size_t length, size_t *word_length) 
 bool ponder_hit() {
     if (!search.pondering) return false;
     search.pondering = false;
+    if (search.clock_known)
+        set_game_clock(search.clock_left_ms, search.clock_increment_ms, search.moves_to_go);
     if (search.ponder_budget_ms == INFINITE_MS) return false;
     search.bounded = true;
     return put_search_on_clock(search.ponder_budget_ms, depth_limit);
@@ -187,7 +192,7 @@ int hear_after_search(const char *text, int length) { return hear(text, length, 
 // search that has no limit of its own; so does a flood of waiting lines
 // too large to hold, since nothing behind it can be heard.
 int search_poll() {
-    if (search.nodes != UNSET && node_count >= search.nodes) return 1;
+    if (node_count >= search.nodes) return 1;
     int heard = listen_to_pending_lines(hear_in_search, LONGEST_LINE);
     if (heard != LISTEN_QUIET) return 1;
     return input_source_ended() && !search.bounded ? 1 : 0;
@@ -221,31 +226,39 @@ void print_score(int score) {
 // The first move of the last info line's line.
 Move reported_move;
 
-void print_counts() {
+int depth_reported;
+
+// With several lines wanted each carries its number, best first; line 0
+// or 1 is the move the search would play.
+void print_info_line(int line, const RootLine &found) {
     long long ms = ms_between(search_start_ms, get_ms());
     long long nodes = node_count;
-    std::printf(" nodes %lld time %lld nps %lld pv", nodes, ms, ms > 0 ? nodes * 1000 / ms : 0);
+    if (line <= 1) reported_move = found.length > 0 ? found.moves[0] : NO_MOVE;
+    std::printf("info depth %d", depth_reported);
+    if (search_mode == SEARCH_FULL) std::printf(" seldepth %d", selective_depth);
+    if (line > 0) std::printf(" multipv %d", line);
+    print_score(found.score);
+    std::printf(" nodes %lld time %lld nps %lld", nodes, ms, ms > 0 ? nodes * 1000 / ms : 0);
+    if (search_mode == SEARCH_FULL) std::printf(" hashfull %d", hash_permille_full());
+    std::printf(" pv");
+    print_moves(found.moves, found.length);
 }
 
 void print_info(int depth, int score) {
     note_completed_line(depth, score);
-    reported_move = pv_length[0] > 0 ? pv_table[0][0] : NO_MOVE;
-    std::printf("info depth %d", depth);
-    print_score(score);
-    print_counts();
-    print_pv();
+    depth_reported = depth;
+    for_each_depth_line(score, print_info_line);
 }
 
 // A move no search gave (the book's, or one played with no time to search
 // a depth): an info line of depth 0 with the static score, and the counts
 // of the search that did not finish a depth, if one ran.
 void print_unsearched_move(Move move, bool searched) {
+    long long ms = searched ? ms_between(search_start_ms, get_ms()) : 0;
+    long long nodes = searched ? node_count : 0;
     std::printf("info depth 0");
     print_score(evaluate());
-    if (searched)
-        print_counts();
-    else
-        std::printf(" nodes 0 time 0 nps 0 pv");
+    std::printf(" nodes %lld time %lld nps %lld pv", nodes, ms, ms > 0 ? nodes * 1000 / ms : 0);
     std::printf(" %s\n", move_to_text(move));
     std::fflush(stdout);
 }
@@ -255,24 +268,36 @@ void print_unsearched_move(Move move, bool searched) {
 // score and line that changed it.
 void report_move_played(Move move) {
     if (same_move(move, reported_move)) return;
-    if (pv_length[0] > 0 && same_move(pv_table[0][0], move))
-        print_info(search_depth, root_score);
-    else
+    if (pv_length[0] == 0 || !same_move(pv_table[0][0], move)) {
         print_unsearched_move(move, true);
+        return;
+    }
+    static RootLine cut_short;  // kept: a line is large
+    cut_short.score = root_score;
+    cut_short.length = pv_length[0];
+    for (int j = 0; j < cut_short.length; ++j) cut_short.moves[j] = pv_table[0][j];
+    depth_reported = search_depth;
+    print_info_line(root_lines_wanted > 1 ? 1 : 0, cut_short);
 }
 
 // ---- go ----
 
+// A number of a go, and whether the go gave it: every int is a value
+// (saturated from the text), so none can stand for "not given".
+struct GoNumber {
+    bool given = false;
+    int value = 0;
+};
+
 struct GoRequest {
-    int wtime = UNSET, btime = UNSET, winc = UNSET, binc = UNSET, movestogo = UNSET;
-    int movetime = UNSET, depth = UNSET, nodes = UNSET, mate = UNSET;
+    GoNumber wtime, btime, winc, binc, movestogo, movetime, depth, nodes, mate;
     bool infinite = false, ponder = false;
     std::vector<Move> searchmoves;
 };
 
 struct NumberParameter {
     const char *word;
-    int GoRequest::*field;
+    GoNumber GoRequest::*field;
 };
 
 constexpr NumberParameter number_parameters[] = {
@@ -296,7 +321,7 @@ size_t read_parameter(const Words &words, size_t i, GoRequest &go) {
     for (const NumberParameter &p : number_parameters) {
         int n;
         if (w == p.word && i < words.size() && parse_number(words[i].c_str(), &n) != nullptr) {
-            go.*p.field = n;
+            go.*p.field = GoNumber{true, n};
             ++i;
         }
     }
@@ -307,34 +332,52 @@ int smaller(int a, int b) { return a < b ? a : b; }
 
 // The time a go allows from the clock and movetime, INFINITE_MS for none.
 int go_budget_ms(const GoRequest &go) {
-    int left = side == WHITE ? go.wtime : go.btime;
-    int increment = side == WHITE ? go.winc : go.binc;
+    const GoNumber &left = side == WHITE ? go.wtime : go.btime;
+    const GoNumber &increment = side == WHITE ? go.winc : go.binc;
     int budget = INFINITE_MS;
-    if (left != UNSET)
-        budget = uci_clock_budget_ms(left, increment == UNSET ? 0 : increment,
-                                     go.movestogo == UNSET ? 0 : go.movestogo);
+    if (left.given)
+        budget = uci_clock_budget_ms(left.value, increment.value, go.movestogo.value);
     // Even the longest movetime is a limit, not "infinite".
-    int movetime = go.movetime < 0 ? 0 : smaller(go.movetime, INFINITE_MS - 1);
-    if (go.movetime != UNSET) budget = smaller(budget, movetime);
+    int movetime = go.movetime.value < 0 ? 0 : smaller(go.movetime.value, INFINITE_MS - 1);
+    if (go.movetime.given) budget = smaller(budget, movetime);
     return budget;
+}
+
+// The plies a "go mate N" searches. A mate in N moves ends 2N-1 plies
+// down, and the mated side's node below it must be searched, not merely
+// evaluated, to be seen as mate: 2N plies. Being mated in N takes one ply
+// more, so 2N+1 serve both sides; the search ends early at a mate found.
+int mate_search_depth(int moves) {
+    int n = moves < 1 ? 1 : smaller(moves, PLY_LIMIT);
+    return smaller(2 * n + 1, PLY_LIMIT);
 }
 
 // Sets the search's limits and listening state from a go.
 void set_limits(const GoRequest &go) {
     int budget = go_budget_ms(go);
     depth_limit = PLY_LIMIT;
-    if (go.depth != UNSET) depth_limit = smaller(depth_limit, go.depth);
-    // A mate in N moves is found within 2N-1 plies.
-    int mate_moves = go.mate < 1 ? 1 : smaller(go.mate, PLY_LIMIT);
-    if (go.mate != UNSET) depth_limit = smaller(depth_limit, 2 * mate_moves - 1);
-    bool plies_or_nodes = go.depth != UNSET || go.mate != UNSET || go.nodes != UNSET;
+    // A depth below 1 still searches one ply (the driver sees to it).
+    if (go.depth.given) depth_limit = smaller(depth_limit, go.depth.value);
+    if (go.mate.given) depth_limit = smaller(depth_limit, mate_search_depth(go.mate.value));
+    bool plies_or_nodes = go.depth.given || go.mate.given || go.nodes.given;
     search = Search{};
-    search.nodes = go.nodes;
+    search.nodes = go.nodes.given ? go.nodes.value : NO_NODE_LIMIT;
     search.infinite = go.infinite || !(plies_or_nodes || budget != INFINITE_MS);
     search.pondering = go.ponder;
     search.ponder_budget_ms = budget;
     time_limit_ms = go.ponder ? INFINITE_MS : budget;
     search.bounded = plies_or_nodes || time_limit_ms != INFINITE_MS;
+    // The full search plans its own budget from the clock; a movetime is
+    // a fixed budget, as in the classic search.
+    const GoNumber &left = side == WHITE ? go.wtime : go.btime;
+    search.clock_known = left.given && !go.movetime.given;
+    search.clock_left_ms = left.value;
+    search.clock_increment_ms = (side == WHITE ? go.winc : go.binc).value;
+    search.moves_to_go = go.movestogo.value;
+    if (search.clock_known && !go.ponder)
+        set_game_clock(search.clock_left_ms, search.clock_increment_ms, search.moves_to_go);
+    else
+        forget_game_clock();
 }
 
 // The book answers a go that is to play a move on the whole root.
@@ -370,6 +413,8 @@ Move search_move(const GoRequest &go) {
     SearchListener how = {nullptr, print_info, search_poll};
     reported_move = NO_MOVE;
     search_engine_move(how);
+    depth_reported = root_lines_depth;
+    for_line_played(print_info_line);
     restrict_root_moves(nullptr, 0);
     Move move = pv_table[0][0];
     report_move_played(move);

@@ -227,12 +227,35 @@ Next cmd_sd() {
     depth_fixed = true;
     return Next::Loop;
 }
+// The moves and increment of the last "level", for the full search's
+// budget: it knows how many moves the clock must last.
+int level_moves = 0;
+int level_increment_ms = 0;
+
+int moves_to_time_control() {
+    if (level_moves <= 0) return 0;
+    return level_moves - (history_count / 2) % level_moves;
+}
+
 Next cmd_time() {
     int n;
-    if (command_number(&n)) set_time_keeping_fixed(set_clock_centiseconds, n, !time_fixed);
+    if (!command_number(&n)) return Next::Loop;
+    set_time_keeping_fixed(set_clock_centiseconds, n, !time_fixed);
+    if (!time_fixed) set_game_clock(int(n * 10LL > INT_MAX ? INT_MAX : n * 10LL),
+                                    level_increment_ms, moves_to_time_control());
     return Next::Loop;
 }
-Next cmd_level() { time_fixed = false; return Next::Loop; }
+// level MPS BASE INC: BASE (minutes, or min:sec) is left to "time".
+Next cmd_level() {
+    time_fixed = false;
+    int moves;
+    double increment;
+    if (std::sscanf(line, "%*s %d %*s %lf", &moves, &increment) == 2) {
+        level_moves = moves < 0 ? 0 : moves;
+        level_increment_ms = increment > 0 && increment < 1e6 ? int(increment * 1000) : 0;
+    }
+    return Next::Loop;
+}
 
 // The GUI waits for done=1, so it comes last, after the options.
 Next cmd_protover() {

@@ -5,7 +5,9 @@
 
 #include "../board/board.h"
 #include "abort.h"
+#include "full.h"
 #include "search.h"
+#include "strength.h"
 
 int time_limit_ms = NO_TIME_LIMIT_MS;
 int depth_limit = 4;
@@ -24,13 +26,27 @@ static const SearchListener *listener = &no_listener;
 static Move root_moves[MAX_PLY_MOVES];
 static int root_move_count;
 
+int root_lines_wanted = 1;
+RootLine root_lines[MAX_ROOT_LINES];
+int root_line_count;
+int root_lines_depth;
+
+// The depth under way: its lines so far, and the first moves of those
+// lines, which the next pass leaves out of the root.
+static RootLine found_lines[MAX_ROOT_LINES];
+static int found_count;
+static Move excluded_moves[MAX_ROOT_LINES];
+static int excluded_count;
+static int lines_this_search;  // the lines each depth looks for
+
 // The deadline is compared as elapsed time against the budget, so the
 // 32-bit clock's wrap cannot end a search early or late.
 void check_time() {
     int now = get_ms();
     bool out_of_time =
         time_limit_ms <= 0 || ms_between(search_start_ms, now) >= uint32_t(time_limit_ms);
-    if (out_of_time || (listener->poll != nullptr && listener->poll() != 0)) {
+    if (out_of_time || strength_budget_spent() ||
+        (listener->poll != nullptr && listener->poll() != 0)) {
         search_aborted = 1;
         abandon_search();
     }
@@ -42,15 +58,18 @@ void restrict_root_moves(const Move *moves, int count) {
 }
 
 static bool root_move_allowed(Move m) {
+    for (int i = 0; i < excluded_count; ++i)
+        if (same_move(excluded_moves[i], m)) return false;
+    if (root_move_count == 0) return true;
     for (int i = 0; i < root_move_count; ++i)
         if (same_move(root_moves[i], m)) return true;
     return false;
 }
 
-// Drops the root moves outside the restriction, keeping the others in
-// their generated order.
+// Drops the root moves outside the restriction and those of the lines
+// already found at this depth, keeping the others in their generated order.
 void filter_root_moves() {
-    if (root_move_count == 0) return;
+    if (root_move_count == 0 && excluded_count == 0) return;
     int kept = ply_move_start[0];
     for (int i = ply_move_start[0]; i < ply_move_start[1]; ++i)
         if (root_move_allowed(move_stack[i].move)) move_stack[kept++] = move_stack[i];
@@ -64,17 +83,100 @@ static void clear_search_tables() {
     std::memset(history_scores, 0, sizeof history_scores);
 }
 
+// Only the line's own moves are copied, so that with one line wanted the
+// principal variation table stays exactly as the search left it.
+static void save_line(RootLine &line, int score) {
+    line.score = score;
+    line.length = pv_length[0];
+    for (int j = 0; j < line.length; ++j) line.moves[j] = pv_table[0][j];
+}
+
+static void load_line(const RootLine &line) {
+    for (int j = 0; j < line.length; ++j) pv_table[0][j] = line.moves[j];
+    pv_length[0] = line.length;
+    root_score = line.score;
+}
+
+static int legal_root_move_count() {
+    generate_moves();
+    filter_root_moves();
+    int n = 0;
+    for (int i = ply_move_start[0]; i < ply_move_start[1]; ++i)
+        if (make_move(move_stack[i].move)) {
+            unmake_move();
+            ++n;
+        }
+    return n;
+}
+
+int search_root_lines(int depth, int (*search_root)(int depth, int line)) {
+    found_count = 0;
+    for (int k = 0; k < lines_this_search; ++k) {
+        excluded_count = k;
+        if (k > 0) excluded_moves[k - 1] = found_lines[k - 1].moves[0];
+        // Each later pass is led by the same line of the depth before.
+        if (k > 0 && k < root_line_count) load_line(root_lines[k]);
+        int score = search_root(depth, k);
+        if (k > 0 && pv_length[0] == 0) break;
+        save_line(found_lines[k], score);
+        found_count = k + 1;
+    }
+    excluded_count = 0;
+    for (int k = 0; k < found_count; ++k) root_lines[k] = found_lines[k];
+    root_line_count = found_count;
+    root_lines_depth = depth;
+    // The best line leads the next depth and names the move.
+    if (lines_this_search > 1) load_line(root_lines[0]);
+    return root_lines[0].score;
+}
+
+static int classic_root(int depth, int) {
+    following_pv = 1;
+    return alpha_beta(-10000, 10000, depth);
+}
+
 static void deepen() {
     // At least one iteration, so that a legal move is always found.
     // The limit is read at every depth: a search put on the clock while it
     // runs (pondering) may have been given one.
     for (int d = 1; d <= (depth_limit < 1 ? 1 : depth_limit); ++d) {
         search_depth = d;
-        following_pv = 1;
-        int score = alpha_beta(-10000, 10000, d);
+        int score = search_root_lines(d, classic_root);
         if (listener->depth_done != nullptr) listener->depth_done(d, score);
         if (score > MATE_BOUND || score < -MATE_BOUND) break;
     }
+}
+
+// Before the first depth: how many lines each depth looks for, at most
+// one per legal root move and at least one.
+static void start_root_lines() {
+    root_line_count = 0;
+    found_count = 0;
+    excluded_count = 0;
+    int wanted = root_lines_wanted < 1 ? 1 : root_lines_wanted;
+    if (strength_lines() > wanted) wanted = strength_lines();
+    if (wanted > MAX_ROOT_LINES) wanted = MAX_ROOT_LINES;
+    if (wanted > 1) {
+        int legal = legal_root_move_count();
+        wanted = legal < wanted ? legal : wanted;
+    }
+    lines_this_search = wanted < 1 ? 1 : wanted;
+}
+
+// A search abandoned in a later pass names the best line of the depth it
+// was in, which that depth's first pass completed.
+static void end_abandoned_lines() {
+    excluded_count = 0;
+    if (found_count > 0) load_line(found_lines[0]);
+}
+
+// At a limited strength the move is drawn among the last completed
+// depth's lines; the line drawn becomes the principal variation.
+static void play_at_strength() {
+    line_played = 0;
+    if (playing_elo == 0 || root_line_count == 0) return;
+    line_played = choose_line(root_lines, root_line_count, strength_spread());
+    load_line(root_lines[line_played]);
 }
 
 // When the search ends without a move (abandoned before a root move was
@@ -102,13 +204,28 @@ void search_engine_move(const SearchListener &how) {
     search_start_ms = get_ms();
     search_deadline_ms = int(uint32_t(search_start_ms) + uint32_t(time_limit_ms));
     clear_search_tables();
+    start_root_lines();
     if (how.started != nullptr) how.started();
     // setjmp returns again, with 1, when check_time abandons the search;
-    // the moves of the unfinished line are still on the board.
-    if (setjmp(search_abort_point) == 0)
-        deepen();
-    else
-        while (ply != 0) unmake_move();
+    // the moves of the unfinished line are still on the board. The full
+    // search plans its own hard limit into time_limit_ms, which the front
+    // end's limit then replaces again.
+    int front_end_time_limit = time_limit_ms;
+    bool full = strength_search_mode(search_mode) == SEARCH_FULL;
+    if (setjmp(search_abort_point) == 0) {
+        if (full)
+            full_deepen(how);
+        else
+            deepen();
+    } else {
+        if (full)
+            full_unwind();
+        else
+            while (ply != 0) unmake_move();
+        end_abandoned_lines();
+    }
+    time_limit_ms = front_end_time_limit;
+    play_at_strength();
     if (is_empty_move(pv_table[0][0])) fall_back_to_ordered_move();
     listener = &no_listener;
 }
@@ -121,15 +238,19 @@ bool put_search_on_clock(int budget_ms, int depth) {
     long long until = (long long)ms_between(search_start_ms, get_ms()) + budget_ms;
     time_limit_ms = saturate(until);
     depth_limit = depth;
+    // The full search plans its own budget when it has a game clock.
+    restart_time_budget();
     return search_depth > (depth < 1 ? 1 : depth);
 }
 
 void set_time_limit_seconds(int seconds) {
+    forget_game_clock();
     time_limit_ms = saturate(seconds * 1000LL);
     depth_limit = PLY_LIMIT;
 }
 
 void set_depth_limit(int depth) {
+    forget_game_clock();
     depth_limit = depth;
     time_limit_ms = NO_TIME_LIMIT_MS;
 }

@@ -65,11 +65,49 @@ bool put_search_on_clock(int budget_ms, int depth);
 // restriction. Moves that are not legal in the position are ignored.
 void restrict_root_moves(const Move *moves, int count);
 
+// ---- several best root moves (driver.cpp) ----
+// Each depth can find the best few root moves rather than the best one:
+// the root is searched once per line, each time without the first moves of
+// the lines found before, so every line's score is exact and the lines come
+// best first. With one line the search is the plain search, node for node.
+constexpr int MAX_ROOT_LINES = 16;
+struct RootLine {
+    int score;
+    int length;  // moves in `moves`, 0 when the line has none
+    Move moves[PLY_LIMIT];
+};
+extern int root_lines_wanted;  // 1..MAX_ROOT_LINES; the front end sets it
+// The lines of the last completed depth, best first: as many as were
+// wanted, or fewer when the root has fewer legal moves.
+extern RootLine root_lines[MAX_ROOT_LINES];
+extern int root_line_count;
+
 // Which search search_engine_move runs: the classic tree, or the full
 // search with its transposition table, pruning and reductions.
 constexpr int SEARCH_CLASSIC = 0;
 constexpr int SEARCH_FULL = 1;
 extern int search_mode;
+
+// What the full search reports beside depth and score: the deepest ply
+// a line reached, and the thousandths of the table this search filled.
+extern int selective_depth;
+int hash_permille_full();
+
+// ---- full mode's time use (timeman.cpp) ----
+// The game clock as the front end last heard it: the engine's time left,
+// its increment and the moves to the next time control (0: the rest of
+// the game). From it the full search plans its own budget: a soft limit,
+// checked after each depth and stretched or shrunk by how stable the best
+// move is, and a hard limit that the clock poll enforces, always short of
+// the time left. Without a game clock (a fixed time a move, or none) the
+// full search keeps time_limit_ms as its only limit. The classic search
+// ignores the game clock: time_limit_ms is all it knows.
+void set_game_clock(int left_ms, int increment_ms, int moves_to_go);
+void forget_game_clock();
+// Plans the full search's budget anew from this moment, on the game clock
+// (a ponder search that becomes the real one on ponderhit); in classic
+// mode, or without a game clock, it does nothing.
+void restart_time_budget();
 
 // ---- the transposition table (tt.cpp) ----
 // The table the full search shares its results through. Its size is set
@@ -81,6 +119,20 @@ bool set_hash_megabytes(int megabytes);
 int hash_megabytes();
 // Empties the table (a new game).
 void clear_hash_table();
+
+// ---- playing at a chosen strength (strength.cpp) ----
+// At a limited strength the search runs with the level's node budget and
+// root lines, and the move is drawn among those lines (from the generator
+// the book draws from), favouring the better ones. The range offered:
+// the top is the full search at full strength.
+constexpr int WEAKEST_ELO = 800;
+constexpr int STRONGEST_ELO = 2400;
+extern int playing_elo;  // 0: full strength
+// 0 turns the limit off; other values are taken into the range.
+void set_playing_strength(int elo);
+// After a search: the index in root_lines of the line played (0: the best).
+extern int line_played;
+extern int root_lines_depth;  // the depth root_lines come from
 
 // The limits as the front ends' commands set them; products that do not
 // fit 32 bits saturate.

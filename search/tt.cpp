@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "full.h"
 #include "search.h"
 
 namespace {
@@ -48,6 +49,7 @@ int hash_megabytes() { return table_mb; }
 void clear_hash_table() {
     if (table != nullptr) std::memset(table, 0, (bucket_mask + 1) * BUCKET * sizeof(TableEntry));
     generation = 0;
+    full_clear_history();
 }
 
 void tt_new_search() { generation = (generation + 1) & 63; }

@@ -3,10 +3,14 @@
 // budget first. The replies themselves are pinned by the uci_* transcripts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/board.h"
@@ -150,8 +154,8 @@ constexpr GoCase go_cases[] = {
     {"go depth 1 movetime 5000 wtime 3000", 100, 1},
     {"go depth 1 wtime 60000 movestogo 100", 600, 1},
     {"go depth 1", INT_MAX, 1},
-    {"go mate 1", INT_MAX, 1},
-    {"go mate 3 depth 9 movetime 0", 0, 5},
+    {"go mate 1", INT_MAX, 3},
+    {"go mate 3 depth 9 movetime 0", 0, 7},
     {"go depth 99 movetime 0", 0, 32},
     {"go movetime 0", 0, 32},
     {"go depth 1 movetime 99999999999", INT_MAX - 1, 1},  // a limit, not infinite
@@ -168,6 +172,129 @@ TEST(UciGo, ParametersSetTheLimitsTogether) {
         EXPECT_EQ(depth_limit, c.depth) << c.session;
         EXPECT_NE(out.find("\nbestmove "), std::string::npos) << c.session;
     }
+}
+
+// The deepest depth a session reported and its last score.
+struct Reported {
+    int depth = 0;
+    std::string score, bestmove;
+};
+
+Reported last_depth(const std::string &out) {
+    Reported r;
+    for (const Depth &d : uci_depths(out, &r.bestmove)) {
+        r.depth = d.depth;
+        r.score = d.score;
+    }
+    return r;
+}
+
+constexpr long long ANY = -1;
+
+// Runs a session on a thread of its own and fails the whole run, rather
+// than hang, when it has not ended within the bound.
+std::string bounded_session(const std::string &session, double seconds) {
+    std::promise<std::string> out;
+    std::future<std::string> done = out.get_future();
+    std::thread([&out, session] { out.set_value(run_loop_session(run_uci, session)); }).detach();
+    if (done.wait_for(std::chrono::duration<double>(seconds)) != std::future_status::ready) {
+        std::fprintf(stderr, "the session did not end within %.0f s:\n%s", seconds, session.c_str());
+        std::_Exit(1);
+    }
+    return done.get();
+}
+
+// Numbers out of every range: each is a value, never "not given". A go
+// with a limit has a line behind it, so the input has not ended while it
+// searches and only its limit can stop it; one without stops at the end
+// of the input, at its first poll (1024 nodes), as one with time 0 does.
+struct LimitCase {
+    const char *go;
+    bool limited;
+    int time_ms, depth;  // the limits set
+    int deepest;         // the last depth reported
+    long long nodes;     // the nodes searched, ANY when not pinned
+};
+
+constexpr LimitCase limit_cases[] = {
+    {"go depth -2147483648", true, INT_MAX, INT_MIN, 1, ANY},  // one ply all the same
+    {"go depth -99999999999999999999999", true, INT_MAX, INT_MIN, 1, ANY},
+    {"go depth 0", true, INT_MAX, 0, 1, ANY},
+    {"go depth 99999999999999999999999 nodes 3000", true, INT_MAX, 32, ANY, 3072},
+    {"go movetime -99999999999", true, 0, 32, ANY, 1024},  // stops at the first poll
+    {"go movetime -1", true, 0, 32, ANY, 1024},
+    {"go movetime 0", true, 0, 32, ANY, 1024},
+    {"go movetime 99999999999999999999999 depth 1", true, INT_MAX - 1, 1, 1, ANY},
+    {"go nodes -99999999999", true, INT_MAX, 32, ANY, 1024},
+    {"go nodes 0", true, INT_MAX, 32, ANY, 1024},
+    {"go nodes 1025", true, INT_MAX, 32, ANY, 2048},
+    {"go nodes 99999999999999999999999 depth 2", true, INT_MAX, 2, 2, ANY},
+    {"go wtime -99999999999 btime -99999999999", true, 0, 32, ANY, 1024},
+    {"go wtime 0 btime 0", true, 0, 32, ANY, 1024},
+    {"go wtime 99999999999999999999999 depth 1", true, INT_MAX / 30, 1, 1, ANY},
+    {"go wtime 60000 winc -99999999999 depth 1", true, 2000, 1, 1, ANY},
+    {"go wtime 60000 movestogo -99999999999 depth 1", true, 2000, 1, 1, ANY},
+    {"go wtime 60000 movestogo 0 depth 1", true, 2000, 1, 1, ANY},
+    {"go mate -2147483648", true, INT_MAX, 3, 3, ANY},  // a mate in one, at least
+    {"go mate 0", true, INT_MAX, 3, 3, ANY},
+    {"go mate 99999999999999999999999 nodes 3000", true, INT_MAX, 32, ANY, 3072},
+    // Missing or malformed numbers: not given, so no limit.
+    {"go depth", false, INT_MAX, 32, ANY, 1024},
+    {"go movetime x depth", false, INT_MAX, 32, ANY, 1024},
+    {"go nodes - wtime +", false, INT_MAX, 32, ANY, 1024},
+};
+
+TEST(UciGo, EveryNumberIsALimitAndTheLimitHolds) {
+    for (const LimitCase &c : limit_cases) {
+        std::string out = bounded_session(std::string(c.go) + (c.limited ? "\nucinewgame\n" : "\n"), 20);
+        Reported r = last_depth(out);
+        EXPECT_EQ(time_limit_ms, c.time_ms) << c.go;
+        EXPECT_EQ(depth_limit, c.depth) << c.go;
+        if (c.deepest != ANY) {
+            EXPECT_EQ(r.depth, c.deepest) << c.go;
+        }
+        if (c.nodes != ANY) {
+            EXPECT_EQ(node_count, c.nodes) << c.go;
+        }
+        EXPECT_NE(r.bestmove, "") << c.go;
+    }
+}
+
+// The mating side's moves and the mated side's longest defence; where
+// two moves mate equally fast, either will do.
+struct MateCase {
+    const char *fen;
+    int moves;
+    const char *bestmoves, *score;
+};
+
+constexpr MateCase mate_cases[] = {
+    {"7k/8/6K1/8/8/8/8/R7 w - - 0 1", 1, "a1a8", "mate 1"},
+    {"3r2k1/5ppp/8/8/8/8/5PPP/2RR2K1 w - - 0 1", 1, "d1d8", "mate 1"},
+    {"6k1/8/5K2/8/8/8/8/7R b - - 0 1", 1, "g8f8", "mate -1"},
+    {"6k1/8/5K2/8/8/8/8/R7 w - - 0 1", 2, "a1h1", "mate 2"},
+    {"6k1/8/6K1/8/8/8/8/R7 b - - 0 1", 2, "g8f8", "mate -2"},
+    {"6k1/8/8/5K2/8/8/8/R7 w - - 0 1", 3, "f5f6 f5g6", "mate 3"},
+    {"7k/R7/8/5K2/8/8/8/8 b - - 0 1", 3, "h8g8", "mate -3"},
+};
+
+TEST(UciGo, MateInNFindsTheMateOrTheLongestDefence) {
+    for (const MateCase &c : mate_cases) {
+        std::string session =
+            std::string("position fen ") + c.fen + "\ngo mate " + std::to_string(c.moves) + "\n";
+        Reported r = last_depth(run_loop_session(run_uci, session));
+        EXPECT_NE(r.bestmove, "") << c.fen;
+        EXPECT_NE(std::string(c.bestmoves).find(r.bestmove), std::string::npos) << c.fen;
+        EXPECT_EQ(r.score, c.score) << c.fen;
+    }
+}
+
+// A mate found ends the search before its depth limit.
+TEST(UciGo, AShorterMateEndsTheSearchEarly) {
+    Reported r = last_depth(run_loop_session(run_uci, "position fen 7k/8/6K1/8/8/8/8/R7 w - - 0 1\n"
+                                                      "go mate 5\n"));
+    EXPECT_EQ(r.score, "mate 1");
+    EXPECT_EQ(r.depth, 2);
 }
 
 }  // namespace

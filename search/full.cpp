@@ -1,0 +1,435 @@
+// The full search: principal variation search over the transposition
+// table, with null-move pruning, late-move reductions and pruning,
+// futility and mate-distance pruning, a check extension, and moves ordered
+// by the table's move, captures by victim and attacker, killers, counter
+// moves and history; a capture search that drops losing captures.
+#include "full.h"
+
+#include <cstring>
+
+#include "../board/board.h"
+#include "../eval/eval.h"
+#include "abort.h"
+#include "key.h"
+#include "search.h"
+#include "timeman.h"
+#include "tt.h"
+
+int selective_depth;
+
+namespace {
+
+constexpr int MATE = 10000;
+constexpr int MATE_BOUND = 9000;
+constexpr int INFINITE_SCORE = 10001;
+constexpr int DEEPEST = MAX_SEARCH_PLY - 2;  // evaluated, never expanded
+constexpr int UNDO_LIMIT = UNDO_STACK_SIZE - 1;
+constexpr int piece_value[7] = {100, 300, 300, 500, 900, 0, 0};
+
+// Ordering scores, from first to last: the table's move, good captures and
+// promotions, killers, the counter move, quiet moves by history, then the
+// captures that lose material.
+constexpr int ORDER_TABLE_MOVE = 1 << 30;
+constexpr int ORDER_GOOD_CAPTURE = 1 << 29;
+constexpr int ORDER_KILLER = 1 << 28;
+constexpr int ORDER_BAD_CAPTURE = -(1 << 28);
+constexpr int HISTORY_MAX = 16384;
+constexpr int VERIFY_DEPTH = 6;  // null-move cuts from here on are verified
+
+Move line[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
+int line_length[MAX_SEARCH_PLY];
+uint64_t keys[MAX_SEARCH_PLY + 1];
+// How each ply of the current line was reached: a null move (its record
+// kept for the unwinding) or a move.
+bool null_at[MAX_SEARCH_PLY + 1];
+NullMoveRecord null_records[MAX_SEARCH_PLY + 1];
+Move reached_by[MAX_SEARCH_PLY + 1];
+Move killers[MAX_SEARCH_PLY][2];
+int history[2][64][64];
+Move counter_moves[64][64];
+int reduction_table[64][64];
+
+bool in_check_now() {
+    uint64_t king = piece_bits[side][KING];
+    return king == 0 || is_attacked(__builtin_ctzll(king), opponent);
+}
+
+void count_node() {
+    if ((++node_count & 1023) == 0) check_time();
+    if (ply > selective_depth) selective_depth = ply;
+}
+
+bool is_quiet(Move m) { return (m.flags & (MOVE_CAPTURE | MOVE_PROMOTION)) == 0; }
+
+int victim_of(Move m) { return (m.flags & MOVE_EN_PASSANT) ? PAWN : square_piece[int(m.to)]; }
+
+// A capture that gives up material: the capturer is worth more than its
+// victim and the square is defended.
+bool loses_material(Move m) {
+    int attacker = square_piece[int(m.from)];
+    if (piece_value[attacker] <= piece_value[victim_of(m)]) return false;
+    return is_attacked(m.to, opponent) != 0;
+}
+
+int capture_order(Move m) {
+    int victim = (m.flags & MOVE_CAPTURE) ? victim_of(m) : EMPTY;
+    int promoted = (m.flags & MOVE_PROMOTION) ? piece_value[int(m.promote)] : 0;
+    return (piece_value[victim] + promoted) * 8 - square_piece[int(m.from)];
+}
+
+void score_moves(Move table_move) {
+    Move before = reached_by[ply];
+    Move counter = is_empty_move(before) ? NO_MOVE : counter_moves[int(before.from)][int(before.to)];
+    for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
+        MoveEntry &e = move_stack[i];
+        Move m = e.move;
+        if (same_move(m, table_move))
+            e.score = ORDER_TABLE_MOVE;
+        else if (!is_quiet(m))
+            e.score = capture_order(m) + (loses_material(m) ? ORDER_BAD_CAPTURE : ORDER_GOOD_CAPTURE);
+        else if (same_move(m, killers[ply][0]))
+            e.score = ORDER_KILLER + 2;
+        else if (same_move(m, killers[ply][1]))
+            e.score = ORDER_KILLER + 1;
+        else if (same_move(m, counter))
+            e.score = ORDER_KILLER;
+        else
+            e.score = history[side][int(m.from)][int(m.to)];
+    }
+}
+
+void score_captures() {
+    for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i)
+        move_stack[i].score = capture_order(move_stack[i].move);
+}
+
+// Brings the best-scored of the moves from `index` on to `index`.
+void pick(int index) {
+    int best = index;
+    for (int j = index + 1; j < ply_move_start[ply + 1]; ++j)
+        if (move_stack[j].score > move_stack[best].score) best = j;
+    MoveEntry e = move_stack[index];
+    move_stack[index] = move_stack[best];
+    move_stack[best] = e;
+}
+
+// A bonus (or, negative, a malus) that shrinks as the score nears its
+// bound, so that old successes fade.
+void adjust_history(Move m, int bonus) {
+    int &h = history[side][int(m.from)][int(m.to)];
+    h += bonus - h * (bonus < 0 ? -bonus : bonus) / HISTORY_MAX;
+}
+
+void reward_quiet(Move m, int depth, const Move *tried, int tried_count) {
+    int bonus = depth * depth < HISTORY_MAX / 4 ? depth * depth : HISTORY_MAX / 4;
+    adjust_history(m, bonus);
+    for (int i = 0; i < tried_count; ++i)
+        if (!same_move(tried[i], m)) adjust_history(tried[i], -bonus);
+    if (!same_move(killers[ply][0], m)) {
+        killers[ply][1] = killers[ply][0];
+        killers[ply][0] = m;
+    }
+    Move before = reached_by[ply];
+    if (!is_empty_move(before)) counter_moves[int(before.from)][int(before.to)] = m;
+}
+
+void update_line(Move m) {
+    line[ply][ply] = m;
+    for (int j = ply + 1; j < line_length[ply + 1]; ++j) line[ply][j] = line[ply + 1][j];
+    line_length[ply] = line_length[ply + 1];
+}
+
+// The root's best line so far and its score, where the front ends read
+// them.
+void publish_line(int score) {
+    root_score = score;
+    int n = line_length[0] < PLY_LIMIT ? line_length[0] : PLY_LIMIT;
+    for (int j = 0; j < n; ++j) pv_table[0][j] = line[0][j];
+    pv_length[0] = n;
+}
+
+bool has_pieces(int color) {
+    return (piece_bits[color][KNIGHT] | piece_bits[color][BISHOP] | piece_bits[color][ROOK] |
+            piece_bits[color][QUEEN]) != 0;
+}
+
+// Makes the move and keeps the key and the line's record; false when the
+// move is illegal.
+bool play(Move m) {
+    if (!make_move(m)) return false;
+    keys[ply] = key_after_move(keys[ply - 1]);
+    null_at[ply] = false;
+    reached_by[ply] = m;
+    return true;
+}
+
+bool has_legal_reply() {
+    generate_moves();
+    for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
+        if (make_move(move_stack[i].move)) {
+            unmake_move();
+            return true;
+        }
+    }
+    return false;
+}
+
+int quiescence_full(int alpha, int beta) {
+    count_node();
+    line_length[ply] = ply;
+    if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return evaluate_unchecked();
+
+    const TableEntry *entry = tt_probe(keys[ply]);
+    if (entry != nullptr) {
+        int s = tt_score_out(entry->score, ply), bound = tt_bound(*entry);
+        if ((bound == BOUND_LOWER && s >= beta) || (bound == BOUND_UPPER && s <= alpha) ||
+            bound == BOUND_EXACT)
+            return s;
+    }
+    int stand = evaluate_unchecked();
+    if (stand >= beta) return stand;
+    int best = stand;
+    if (stand > alpha) alpha = stand;
+
+    generate_captures();
+    score_captures();
+    for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
+        pick(i);
+        Move m = move_stack[i].move;
+        bool promotion = (m.flags & MOVE_PROMOTION) != 0;
+        if (!promotion) {
+            bool hopeless = stand + piece_value[victim_of(m)] + 200 <= alpha;
+            if (hopeless || loses_material(m)) continue;
+        }
+        if (!play(m)) continue;
+        int x = -quiescence_full(-beta, -alpha);
+        unmake_move();
+        if (x > best) {
+            best = x;
+            if (x > alpha) {
+                alpha = x;
+                update_line(m);
+                if (x >= beta) break;
+            }
+        }
+    }
+    return best;
+}
+
+int search(int alpha, int beta, int depth, bool in_check, bool null_allowed);
+
+// Passes the turn and searches the reply at a reduced depth with a null
+// window at beta: when even that fails high, the node is cut.
+bool null_move_cuts(int beta, int depth, int static_eval) {
+    int r = 3 + depth / 4 + (static_eval - beta > 200 ? 1 : 0);
+    int ep_before = ep_square;
+    // This node has no move list yet: the reply's list starts where it
+    // would have.
+    ply_move_start[ply + 1] = ply_move_start[ply];
+    NullMoveRecord &record = null_records[ply + 1];
+    make_null_move(&record);
+    null_at[ply] = true;
+    keys[ply] = key_after_null_move(keys[ply - 1], ep_before);
+    reached_by[ply] = NO_MOVE;
+    int x = -search(-beta, -beta + 1, depth - 1 - r, false, false);
+    unmake_null_move(record);
+    return x >= beta;
+}
+
+// Returns -INFINITE_SCORE when the node is not cut by its table entry;
+// sets the table's move.
+int table_cut(int alpha, int beta, int depth, bool pv_node, Move *table_move) {
+    const TableEntry *entry = tt_probe(keys[ply]);
+    if (entry == nullptr) return -INFINITE_SCORE;
+    *table_move = move_from_bits(entry->move);
+    if (pv_node || entry->depth < depth) return -INFINITE_SCORE;
+    int s = tt_score_out(entry->score, ply), bound = tt_bound(*entry);
+    if (bound == BOUND_EXACT || (bound == BOUND_LOWER && s >= beta) ||
+        (bound == BOUND_UPPER && s <= alpha))
+        return s;
+    return -INFINITE_SCORE;
+}
+
+int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
+    if (in_check && ply < DEEPEST - 8) ++depth;
+    if (depth <= 0) return quiescence_full(alpha, beta);
+    count_node();
+    line_length[ply] = ply;
+    bool root = ply == 0, pv_node = beta - alpha > 1;
+    if (!root) {
+        if (count_repetitions() != 0) return 0;
+        // Fifty moves draw, unless the last one mated.
+        if (halfmove_clock >= 100 && (!in_check || has_legal_reply())) return 0;
+        if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return evaluate_unchecked();
+        // No line from here can beat a mate found nearer the root.
+        if (alpha < -MATE + ply) alpha = -MATE + ply;
+        if (beta > MATE - ply - 1) beta = MATE - ply - 1;
+        if (alpha >= beta) return alpha;
+    }
+    Move table_move = NO_MOVE;
+    int cut = table_cut(alpha, beta, depth, pv_node, &table_move);
+    if (cut != -INFINITE_SCORE) return cut;
+
+    int static_eval = in_check ? -INFINITE_SCORE : evaluate_unchecked();
+    if (!pv_node && !in_check && beta < MATE_BOUND && beta > -MATE_BOUND) {
+        if (depth <= 6 && static_eval - 85 * depth >= beta) return static_eval;
+        // A pass that still fails high cuts the node; deep down, only once a
+        // search without the pass here agrees, since in zugzwang passing is
+        // the best move there is.
+        if (null_allowed && depth >= 2 && static_eval >= beta && has_pieces(side) &&
+            null_move_cuts(beta, depth, static_eval) &&
+            (depth < VERIFY_DEPTH || search(beta - 1, beta, depth - 4, false, false) >= beta))
+            return beta;
+    }
+
+    generate_moves();
+    if (root) filter_root_moves();
+    score_moves(table_move);
+    Move quiets[MAX_PLY_MOVES];
+    int quiet_count = 0, legal = 0, best = -INFINITE_SCORE, original_alpha = alpha;
+    Move best_move = NO_MOVE;
+    bool frontier_hopeless = depth <= 3 && !in_check && static_eval + 110 + 130 * depth <= alpha;
+    for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
+        pick(i);
+        Move m = move_stack[i].move;
+        bool quiet = is_quiet(m);
+        if (!play(m)) continue;
+        ++legal;
+        bool gives_check = in_check_now();
+        bool prunable = !root && quiet && !in_check && !gives_check && best > -MATE_BOUND;
+        if (prunable && (frontier_hopeless ||
+                         (!pv_node && depth <= 4 && quiet_count > 3 + 2 * depth * depth))) {
+            unmake_move();
+            continue;
+        }
+        int x, reduction = 0;
+        if (legal == 1) {
+            x = -search(-beta, -alpha, depth - 1, gives_check, true);
+        } else {
+            if (depth >= 3 && quiet && !in_check && !gives_check) {
+                reduction = reduction_table[depth < 63 ? depth : 63][legal < 63 ? legal : 63];
+                if (pv_node) --reduction;
+                if (move_stack[i].score >= ORDER_KILLER) --reduction;
+                if (reduction < 0) reduction = 0;
+                if (reduction > depth - 2) reduction = depth - 2;
+            }
+            x = -search(-alpha - 1, -alpha, depth - 1 - reduction, gives_check, true);
+            if (x > alpha && reduction > 0)
+                x = -search(-alpha - 1, -alpha, depth - 1, gives_check, true);
+            if (x > alpha && x < beta) x = -search(-beta, -alpha, depth - 1, gives_check, true);
+        }
+        unmake_move();
+        if (x > best) {
+            best = x;
+            if (x > alpha) {
+                best_move = m;
+                alpha = x;
+                update_line(m);
+                if (root) publish_line(x);
+                if (x >= beta) {
+                    if (quiet) reward_quiet(m, depth, quiets, quiet_count);
+                    break;
+                }
+            }
+        }
+        if (quiet && quiet_count < MAX_PLY_MOVES) quiets[quiet_count++] = m;
+    }
+    if (legal == 0) return in_check ? -MATE + ply : 0;
+    if (best == -INFINITE_SCORE) best = alpha;  // every legal move was pruned
+    int bound = best >= beta ? BOUND_LOWER : best > original_alpha ? BOUND_EXACT : BOUND_UPPER;
+    tt_store(keys[ply], best_move, tt_score_in(best, ply), depth, bound);
+    return best;
+}
+
+void init_reductions() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    for (int d = 1; d < 64; ++d)
+        for (int n = 1; n < 64; ++n) {
+            // About log(d) * log(n) / 2, in integers.
+            int ld = 0, ln = 0;
+            for (int x = d; x > 1; x /= 2) ++ld;
+            for (int x = n; x > 1; x /= 2) ++ln;
+            reduction_table[d][n] = n < 3 ? 0 : 1 + ld * ln / 4;
+        }
+}
+
+void prepare() {
+    init_reductions();
+    tt_new_search();
+    std::memset(killers, 0, sizeof killers);
+    std::memset(line, 0, sizeof line);
+    std::memset(line_length, 0, sizeof line_length);
+    std::memset(null_at, 0, sizeof null_at);
+    // Earlier searches' history still helps, at half weight.
+    for (auto &by_side : history)
+        for (auto &from : by_side)
+            for (int &h : from) h /= 2;
+    selective_depth = 0;
+    keys[0] = position_key();
+    reached_by[0] = NO_MOVE;
+}
+
+bool root_in_check;
+int last_score;
+
+// The root at one depth; the best line (line 0) with a window around the
+// last depth's score that widens on failure. The line is published as
+// soon as a root move improves it, so none is left when no move is.
+int search_root_line(int depth, int line_number) {
+    pv_length[0] = 0;
+    bool in_check = root_in_check;
+    if (line_number > 0 || depth < 5 || last_score > MATE_BOUND || last_score < -MATE_BOUND)
+        return search(-INFINITE_SCORE, INFINITE_SCORE, depth, in_check, false);
+    int delta = 20;
+    int alpha = last_score - delta, beta = last_score + delta;
+    for (;;) {
+        int x = search(alpha, beta, depth, in_check, false);
+        if (x > alpha && x < beta) return x;
+        delta *= 2;
+        if (x <= alpha) alpha = x - delta < -INFINITE_SCORE ? -INFINITE_SCORE : x - delta;
+        if (x >= beta) beta = x + delta > INFINITE_SCORE ? INFINITE_SCORE : x + delta;
+        if (delta > 1000) alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
+    }
+}
+
+}  // namespace
+
+int hash_permille_full() { return tt_permille_full(); }
+
+void full_clear_history() {
+    std::memset(history, 0, sizeof history);
+    std::memset(counter_moves, 0, sizeof counter_moves);
+}
+
+void full_deepen(const SearchListener &listener) {
+    prepare();
+    plan_time_budget();
+    root_in_check = in_check_now();
+    int score = 0, stable = 0;
+    last_score = 0;
+    Move last_best = NO_MOVE;
+    // The limit is read at every depth: a search put on the clock while it
+    // runs (pondering) may have been given one.
+    for (int d = 1; d <= (depth_limit < 1 ? 1 : depth_limit); ++d) {
+        search_depth = d;
+        score = last_score = search_root_lines(d, search_root_line);
+        if (listener.depth_done != nullptr) listener.depth_done(d, score);
+        stable = same_move(pv_table[0][0], last_best) ? stable + 1 : 0;
+        last_best = pv_table[0][0];
+        // A mate is sure once the depth covers its distance.
+        int mate_plies = MATE - (score < 0 ? -score : score);
+        if (mate_plies < 1000 && d > mate_plies) break;
+        if (soft_time_is_up(stable)) break;
+    }
+}
+
+void full_unwind() {
+    while (ply > 0) {
+        if (null_at[ply])
+            unmake_null_move(null_records[ply]);
+        else
+            unmake_move();
+    }
+}

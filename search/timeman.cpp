@@ -1,0 +1,71 @@
+// Full mode's time use: a share of the time left for each move, more when
+// the best move keeps changing, less when it is stable; a hard limit well
+// short of the clock.
+#include "timeman.h"
+
+#include "search.h"
+
+namespace {
+
+bool clock_known = false;
+int clock_left_ms, clock_increment_ms, clock_moves_to_go;
+// Milliseconds from the search's start: the soft limit, and whether the
+// budget came from the clock (a fixed time a move has no soft limit).
+int soft_ms;
+bool planned_on_clock = false;
+
+// Moves a sudden-death clock is shared over.
+constexpr int HORIZON_MOVES = 28;
+
+// The budget of one move from the clock: soft and hard, in milliseconds.
+void budget(int *soft, int *hard) {
+    long long left = clock_left_ms < 0 ? 0 : clock_left_ms;
+    long long increment = clock_increment_ms < 0 ? 0 : clock_increment_ms;
+    // Kept back for the pipe, process switches and a slow poll.
+    long long usable = left - 30 - left / 100;
+    if (usable < 0) usable = 0;
+    long long moves = clock_moves_to_go > 0 ? clock_moves_to_go + 1 : HORIZON_MOVES;
+    long long s = usable / moves + increment * 3 / 4;
+    long long h = s * 5 < usable * 3 / 4 ? s * 5 : usable * 3 / 4;
+    if (s > h) s = h;
+    *soft = int(s);
+    *hard = int(h);
+}
+
+}  // namespace
+
+void set_game_clock(int left_ms, int increment_ms, int moves_to_go) {
+    clock_known = true;
+    clock_left_ms = left_ms;
+    clock_increment_ms = increment_ms;
+    clock_moves_to_go = moves_to_go;
+}
+
+void forget_game_clock() { clock_known = false; }
+
+void plan_time_budget() {
+    planned_on_clock = clock_known;
+    soft_ms = time_limit_ms;
+    if (clock_known) budget(&soft_ms, &time_limit_ms);
+}
+
+void restart_time_budget() {
+    if (search_mode != SEARCH_FULL || !clock_known) return;
+    int soft, hard;
+    budget(&soft, &hard);
+    int elapsed = int(ms_between(search_start_ms, get_ms()));
+    planned_on_clock = true;
+    soft_ms = elapsed + soft;
+    time_limit_ms = elapsed + hard;
+}
+
+bool soft_time_is_up(int stable_depths) {
+    if (!planned_on_clock) return false;
+    // Tenths of the soft limit: a move that just changed earns more time.
+    constexpr int stretch[4] = {14, 10, 8, 6};
+    int tenths = stretch[stable_depths < 3 ? stable_depths : 3];
+    long long elapsed = ms_between(search_start_ms, get_ms());
+    // The next depth takes about as long as all before it: start it only
+    // when it can finish near the limit.
+    return elapsed * 10 * 10 >= (long long)soft_ms * tenths * 6;
+}
