@@ -707,10 +707,15 @@ bool play_expected_reply(Move reply) {
 
 // Waits, after a ponder search that ended by itself, for the GUI's move.
 void wait_for_ponder_line() {
-    while (ponder_state == Ponder::Pondering && search_end == Ended::Not) {
-        if (listen_to_pending_lines(hear_pondering, LINE_PIECE) != LISTEN_QUIET) return;
-        if (input_source_ended()) search_end = Ended::Quit;
-        else wait_for_input();
+    auto waiting = [] { return ponder_state == Ponder::Pondering && search_end == Ended::Not; };
+    while (waiting()) {
+        // A hit is taken quietly: it ends the wait without ending a listen.
+        if (listen_to_pending_lines(hear_pondering, LINE_PIECE) != LISTEN_QUIET || !waiting())
+            return;
+        if (input_source_ended())
+            search_end = Ended::Quit;
+        else
+            wait_for_input();
     }
 }
 

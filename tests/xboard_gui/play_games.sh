@@ -180,7 +180,7 @@ for name in $uci_matches; do
   bash "$here/judge_uci.sh" "$name" "$out/$name.polyglot.log" || failed=1
 done
 grep -q '^hard$\|>first *: hard' "$out/ponder.debug" || { echo "ponder: xboard sent no hard"; failed=1; }
-grep -q 'Adapter->Engine: go ponder' "$out/uci_ponder.polyglot.log" ||
+grep -qE 'Adapter->Engine: go( .*)? ponder' "$out/uci_ponder.polyglot.log" ||
   { echo "uci_ponder: polyglot sent no go ponder"; failed=1; }
 case $(cat "$work/fastchess.status" 2>/dev/null) in
   0 | 77) ;;
