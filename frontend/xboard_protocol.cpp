@@ -729,6 +729,9 @@ bool ponder(Move reply, Move *move) {
     next_depth = depth_limit;
     time_limit_ms = INT_MAX;
     depth_limit = PLY_LIMIT;
+    // The full search would budget a ponder search from the clock; the
+    // "time" the GUI sends with its move gives the clock back.
+    forget_game_clock();
     ponder_state = Ponder::Pondering;
     search_end = Ended::Not;
     SearchListener how = {nullptr, note_completed_line, ponder_poll};
