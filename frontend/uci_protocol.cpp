@@ -228,6 +228,18 @@ Move reported_move;
 
 int depth_reported;
 
+// The moves of a line up to the one that brings the fifty-move count to
+// 100: the game is drawn there, and GUIs take what follows as moves after
+// the end of the game.
+int moves_within_fifty_move_rule(const Move *moves, int length) {
+    int count = halfmove_clock;
+    for (int j = 0; j < length; ++j) {
+        count = moves[j].flags & (MOVE_CAPTURE | MOVE_PAWN) ? 0 : count + 1;
+        if (count >= 100) return j + 1;
+    }
+    return length;
+}
+
 // With several lines wanted each carries its number, best first; line 0
 // or 1 is the move the search would play.
 void print_info_line(int line, const RootLine &found) {
@@ -241,7 +253,7 @@ void print_info_line(int line, const RootLine &found) {
     std::printf(" nodes %lld time %lld nps %lld", nodes, ms, ms > 0 ? nodes * 1000 / ms : 0);
     if (search_mode == SEARCH_FULL) std::printf(" hashfull %d", hash_permille_full());
     std::printf(" pv");
-    print_moves(found.moves, found.length);
+    print_moves(found.moves, moves_within_fifty_move_rule(found.moves, found.length));
 }
 
 void print_info(int depth, int score) {
@@ -430,6 +442,7 @@ Move ponder_reply(Move move) {
     if (!ponder_allowed || is_empty_move(reply) || !record_game_move(move)) return NO_MOVE;
     Move named = NO_MOVE;
     if (legal_move_named(move_to_text(reply), &named) && !same_move(named, reply)) named = NO_MOVE;
+    if (game_result() != nullptr) named = NO_MOVE;  // the move ends the game
     take_back_moves(1);
     return named;
 }

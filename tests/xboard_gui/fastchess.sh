@@ -35,11 +35,22 @@ fi
 openings=()
 [ -f "$repo/../shared/tools/openings.epd" ] &&
   openings=(-openings "file=$repo/../shared/tools/openings.epd" format=epd order=random)
-(cd "$work" && timeout 600 "$fastchess" \
-  -engine cmd="$vorn" dir="$work" name=vorn_a -engine cmd="$vorn" dir="$work" name=vorn_b \
-  -each tc=3+0.05 option.Ponder=true "${openings[@]}" -rounds 2 -games 2 -concurrency 2 \
-  -pgnout file="$out/fastchess_ponder.pgn") >"$out/fastchess_ponder.log" 2>&1
+# With "ponder" among the -each options fastchess ponders (go ponder,
+# ponderhit); a fastchess without it refuses the word, and the match then
+# checks the ponder replies after bestmove only.
+ponder_match() {
+  (cd "$work" && timeout 600 "$fastchess" \
+    -engine cmd="$vorn" dir="$work" name=vorn_a -engine cmd="$vorn" dir="$work" name=vorn_b \
+    -each tc=3+0.05 option.Ponder=true "$@" "${openings[@]}" -rounds 2 -games 2 -concurrency 2 \
+    -pgnout file="$out/fastchess_ponder.pgn") >"$out/fastchess_ponder.log" 2>&1
+}
+ponder_match ponder
 status=$?
+if grep -q 'Error while reading option "-each"' "$out/fastchess_ponder.log"; then
+  echo "fastchess: this fastchess does not ponder; the match checks bestmove ... ponder only"
+  ponder_match
+  status=$?
+fi
 games=$(grep -c '^Finished game' "$out/fastchess_ponder.log")
 faults=$(grep -i -E 'warn|illegal|disconnect|loses on time|timeout|does not match|stall' \
   "$out/fastchess_ponder.log")
