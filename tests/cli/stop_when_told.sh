@@ -122,27 +122,34 @@ wait_exit $prompt && echo "force, exit, quit after st 120000: ended after $waite
   fail "the engine still ran $prompt s after force, exit, quit"
 [ "$(count_lines '^move ')" -eq 0 ] || fail "a move after force"
 
-# UCI pondering: no bestmove before ponderhit; after it, the go's time.
-uci_session
-send "setoption name Ponder value true"
-send "position startpos moves e2e4 e7e5"
-send "go ponder wtime 30000 btime 30000"
-sleep 1.5
-[ "$(count_lines '^bestmove')" -eq 0 ] || fail "bestmove while pondering"
-hit=$(now_ms)
-send ponderhit
-wait_for '^bestmove ' 10 || fail "no bestmove after ponderhit"
-took=$(($(now_ms) - hit))
-echo "ponderhit with 30 s left (a budget of 1 s): bestmove after $took ms"
-[ $took -ge 800 ] && [ $took -le $((1000 + 1000 * slow)) ] || fail "ponderhit answered after $took ms"
-send "go ponder wtime 30000 btime 30000"
-sleep 0.5
-stopped=$(now_ms)
-send stop
-wait_for_count '^bestmove ' 2 $prompt && echo "stop after a miss: bestmove after $(($(now_ms) - stopped)) ms" ||
-  fail "no bestmove within $prompt s of stop while pondering"
-send quit
-wait_exit 5 || fail "quit"
+# UCI pondering, in both searches: no bestmove before ponderhit; after it,
+# the go's time counted from the ponderhit (the classic search: a thirtieth
+# of 30 s; the full search: its own budget from the clock, at most its hard
+# limit of some 5 s); stop after a miss answers at once.
+for search in classic full; do
+  uci_session
+  send "setoption name Ponder value true"
+  send "setoption name Search value $search"
+  send "position startpos moves e2e4 e7e5"
+  send "go ponder wtime 30000 btime 30000"
+  sleep 1.5
+  [ "$(count_lines '^bestmove')" -eq 0 ] || fail "$search: bestmove while pondering"
+  hit=$(now_ms)
+  send ponderhit
+  wait_for '^bestmove ' 10 || fail "$search: no bestmove after ponderhit"
+  took=$(($(now_ms) - hit))
+  echo "$search: ponderhit with 30 s left: bestmove after $took ms"
+  if [ $search = classic ]; then least=800 most=$((1000 + 1000 * slow)); else least=250 most=$((5300 + 1000 * slow)); fi
+  [ $took -ge $least ] && [ $took -le $most ] || fail "$search: ponderhit answered after $took ms"
+  send "go ponder wtime 30000 btime 30000"
+  sleep 0.5
+  stopped=$(now_ms)
+  send stop
+  wait_for_count '^bestmove ' 2 $prompt && echo "$search: stop after a miss: bestmove after $(($(now_ms) - stopped)) ms" ||
+    fail "$search: no bestmove within $prompt s of stop while pondering"
+  send quit
+  wait_exit 5 || fail "quit"
+done
 
 # XBoard pondering: the expected reply carries the search on the clock
 # (the limits sent while pondering count); no move before the GUI's; a
@@ -168,6 +175,19 @@ wait_for_count '^move ' 2 10 || fail "no move after the expected reply $expected
 took=$(($(now_ms) - hit))
 echo "XBoard ponder hit ($expected): move after $took ms with st 1"
 [ $took -ge 800 ] && [ $took -le $((1000 + 1000 * slow)) ] || fail "ponder hit answered after $took ms"
+# A move other than the expected reply ends the pondering at once: the
+# engine answers it with a fresh search of st 1. (a2a3 and h2h3 are legal
+# after any two moves of Black.)
+sleep 0.5
+expected=$(grep -B1 '^move ' "$session_dir/out" | tail -n 2 | head -n 1 | awk '{print $6}')
+reply=a2a3
+[ "$expected" = a2a3 ] && reply=h2h3
+start=$(now_ms)
+send "$reply"
+wait_for_count '^move ' 3 10 || fail "no move after the unexpected $reply"
+took=$(($(now_ms) - start))
+echo "XBoard ponder miss ($reply): move after $took ms with st 1"
+[ $took -ge 800 ] && [ $took -le $((1000 + 1000 * slow)) ] || fail "ponder miss answered after $took ms"
 sleep 0.5
 send force
 send "ping 7"
