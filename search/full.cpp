@@ -175,7 +175,7 @@ bool has_legal_reply() {
 int quiescence_full(int alpha, int beta) {
     count_node();
     line_length[ply] = ply;
-    if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return evaluate_unchecked();
+    if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return evaluate_full_unchecked();
 
     const TableEntry *entry = tt_probe(keys[ply]);
     if (entry != nullptr) {
@@ -184,7 +184,7 @@ int quiescence_full(int alpha, int beta) {
             bound == BOUND_EXACT)
             return s;
     }
-    int stand = evaluate_unchecked();
+    int stand = evaluate_full_unchecked();
     if (stand >= beta) return stand;
     int best = stand;
     if (stand > alpha) alpha = stand;
@@ -258,7 +258,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         if (count_repetitions() != 0) return 0;
         // Fifty moves draw, unless the last one mated.
         if (halfmove_clock >= 100 && (!in_check || has_legal_reply())) return 0;
-        if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return evaluate_unchecked();
+        if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return evaluate_full_unchecked();
         // No line from here can beat a mate found nearer the root.
         if (alpha < -MATE + ply) alpha = -MATE + ply;
         if (beta > MATE - ply - 1) beta = MATE - ply - 1;
@@ -268,7 +268,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     int cut = table_cut(alpha, beta, depth, pv_node, &table_move);
     if (cut != -INFINITE_SCORE) return cut;
 
-    int static_eval = in_check ? -INFINITE_SCORE : evaluate_unchecked();
+    int static_eval = in_check ? -INFINITE_SCORE : evaluate_full_unchecked();
     if (!pv_node && !in_check && beta < MATE_BOUND && beta > -MATE_BOUND) {
         if (depth <= 6 && static_eval - 85 * depth >= beta) return static_eval;
         // A pass that still fails high cuts the node; deep down, only once a
