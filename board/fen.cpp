@@ -16,7 +16,9 @@ struct FenPosition {
     int halfmove_clock;
 };
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// The blanks of every reader of the engine: space, tab, line feed, vertical
+// tab, form feed and carriage return.
+bool is_blank(char c) { return c != 0 && std::strchr(" \t\n\v\f\r", c) != nullptr; }
 
 // Every field ends at a blank or at the end of the text (a protocol line
 // may still carry its line end).
@@ -167,8 +169,11 @@ const char *read_fields(const char *p, FenPosition &f) {
     if (const char *e = read_en_passant(p, f)) return e;
     if (!is_field_end(*p)) return "FEN: malformed en-passant square";
 
+    // EPD records and many tools stop after the en-passant field: that
+    // reads as a fresh count, "0 1".
     p = skip_blanks(p);
-    if (*p == 0) return "FEN: missing halfmove clock";
+    f.halfmove_clock = 0;
+    if (*p == 0) return nullptr;
     if (!read_count(p, f.halfmove_clock)) return "FEN: malformed halfmove clock";
 
     p = skip_blanks(p);
