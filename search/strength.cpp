@@ -5,8 +5,8 @@
 // spread wide, so they sometimes play the second or third best move; high
 // levels search more and spread narrowly. Between two levels of the table
 // the budget grows geometrically and the spread and lines change linearly.
-// The classic search at full strength is the 1700 level at a game's pace;
-// the levels above it run the full search.
+// At a game's pace the classic search tops out at the 1800 level, whose
+// budget the clock cuts short; the levels above it run the full search.
 #include <cmath>
 
 #include "../board/board.h"
@@ -35,9 +35,9 @@ constexpr Level levels[] = {
     {1200, SEARCH_CLASSIC, 11000, 3, 34},
     {1400, SEARCH_CLASSIC, 29000, 3, 26},
     {1600, SEARCH_CLASSIC, 130000, 2, 16},
-    {1700, SEARCH_CLASSIC, 1500000, 2, 8},
-    {1800, SEARCH_FULL, 20000, 2, 10},
-    {2100, SEARCH_FULL, 200000, 2, 6},
+    {1800, SEARCH_CLASSIC, 1500000, 2, 8},
+    {1900, SEARCH_FULL, 60000, 2, 6},
+    {2100, SEARCH_FULL, 400000, 2, 4},
     {STRONGEST_ELO, SEARCH_FULL, 0, 1, 1},
 };
 constexpr int LEVEL_COUNT = int(sizeof levels / sizeof levels[0]);
