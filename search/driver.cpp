@@ -122,6 +122,15 @@ int search_root_lines(int depth, int (*search_root)(int depth, int line)) {
         found_count = k + 1;
     }
     excluded_count = 0;
+    // The full search's pruning can score a later line above an earlier
+    // one; the lines are put in score order (stably: ties keep the order
+    // found). The classic search's exact scores come in order already.
+    for (int k = 1; k < found_count; ++k) {
+        RootLine line = found_lines[k];
+        int j = k;
+        for (; j > 0 && found_lines[j - 1].score < line.score; --j) found_lines[j] = found_lines[j - 1];
+        found_lines[j] = line;
+    }
     for (int k = 0; k < found_count; ++k) root_lines[k] = found_lines[k];
     root_line_count = found_count;
     root_lines_depth = depth;

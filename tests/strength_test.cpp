@@ -10,6 +10,7 @@
 #include "board_fixture.h"
 #include "book/book.h"
 #include "frontend/frontend.h"
+#include "search/full.h"
 #include "search/search.h"
 #include "search/strength.h"
 
@@ -33,11 +34,13 @@ constexpr const char *QUIET[] = {
 void seed(int n) { seed_random(book_seed(uint32_t(n), 0)); }
 
 // The engine's move at `elo` (0: full strength) with the generator at
-// `seed_n`, under a time limit generous enough never to bind, from an
-// empty table, as at the start of a game.
+// `seed_n`, under a time limit generous enough never to bind, with the
+// full search's table and move-order history empty, so that the result
+// does not depend on the searches before.
 Move move_at(const char *fen, int elo, int seed_n) {
     EXPECT_TRUE(set_position(fen));
     clear_hash_table();
+    full_clear_history();
     set_playing_strength(elo);
     set_time_limit_seconds(60);
     depth_limit = sanitized_run() ? 4 : 5;
@@ -95,31 +98,40 @@ TEST(Strength, AFixedSeedPlaysTheSameMove) {
 }
 
 // The share of draws that play the best line, over many seeds, at each
-// level; the search of a position at a level does not depend on the seed.
+// level, and the centipawns a draw gives up on average (by the level's own
+// scores); the search of a position at a level does not depend on the seed.
+// Two lines of about the same score make the share fall without any loss,
+// so the order of the levels is checked on the loss.
 TEST(Strength, LowerLevelsStrayFromTheBestMoveMoreOften) {
     constexpr int DRAWS = 400;
     constexpr int COUNT = int(sizeof LEVELS / sizeof LEVELS[0]);
-    double share[COUNT];
+    double share[COUNT], loss[COUNT];
     for (int l = 0; l < COUNT; ++l) {
         int best = 0;
+        long long lost = 0;
         for (const char *fen : QUIET) {
             move_at(fen, LEVELS[l], 1);
             set_playing_strength(LEVELS[l]);
             for (int seed_n = 0; seed_n < DRAWS; ++seed_n) {
                 seed(seed_n);
-                best += choose_line(root_lines, root_line_count, strength_spread()) == 0;
+                int k = choose_line(root_lines, root_line_count, strength_spread());
+                best += k == 0;
+                lost += root_lines[0].score - root_lines[k].score;
             }
             set_playing_strength(0);
         }
         share[l] = double(best) / (DRAWS * 5);
-        std::printf("level %4d: best move in %5.1f%% of draws\n", LEVELS[l], 100 * share[l]);
+        loss[l] = double(lost) / (DRAWS * 5);
+        std::printf("level %4d: best move in %5.1f%% of draws, %5.1f cp given up a move\n",
+                    LEVELS[l], 100 * share[l], loss[l]);
     }
-    // Each level strays at most a little more than the one below it, and
+    // Each level gives up at most a little more than the one below it, and
     // the steps add up: the weakest plays the best move a minority of the
     // time, the strongest always.
-    for (int l = 1; l < COUNT; ++l) EXPECT_LE(share[l - 1], share[l] + 0.03) << LEVELS[l];
+    for (int l = 1; l < COUNT; ++l) EXPECT_GE(loss[l - 1] + 2, loss[l]) << LEVELS[l];
+    EXPECT_GT(loss[0], 5 * loss[COUNT - 2] + 10);
     EXPECT_LT(share[0], 0.4);
-    EXPECT_LT(share[0] + 0.3, share[COUNT - 2]);
+    EXPECT_LT(share[0] + 0.2, share[COUNT - 2]);
     EXPECT_EQ(share[COUNT - 1], 1.0);
 }
 
