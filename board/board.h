@@ -99,6 +99,8 @@ int make_move(Move move);  // 1 when made, 0 when refused (nothing changed)
 void unmake_move();
 int is_attacked(int square, int color);
 int king_in_check(int color);
+// Earlier positions since the last capture or pawn move equal to this one:
+// the same hash and the same castling rights.
 int count_repetitions();
 // The side to move passes, for the full search: no man moves, the
 // en-passant right lapses, and the half-move clock restarts, so that the

@@ -16,6 +16,7 @@
 #include "tt.h"
 
 int selective_depth;
+bool full_width_search = false;
 
 namespace {
 
@@ -58,6 +59,10 @@ void count_node() {
     if ((++node_count & 1023) == 0) check_time();
     if (ply > selective_depth) selective_depth = ply;
 }
+
+// An entry may cut the search: in a search of full width, only one it
+// stored itself, since an earlier search's may come from a pruned tree.
+bool trusted(const TableEntry &e) { return !full_width_search || tt_current(e); }
 
 bool is_quiet(Move m) { return (m.flags & (MOVE_CAPTURE | MOVE_PROMOTION)) == 0; }
 
@@ -139,8 +144,10 @@ void update_line(Move m) {
     line_length[ply] = line_length[ply + 1];
 }
 
-// The root's best line so far, where the front ends read it.
-void publish_line() {
+// The root's best line so far and its score, where the front ends read
+// them.
+void publish_line(int score) {
+    root_score = score;
     int n = line_length[0] < PLY_LIMIT ? line_length[0] : PLY_LIMIT;
     for (int j = 0; j < n; ++j) pv_table[0][j] = line[0][j];
     pv_length[0] = n;
@@ -178,7 +185,7 @@ int quiescence_full(int alpha, int beta) {
     if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return evaluate_full_unchecked();
 
     const TableEntry *entry = tt_probe(keys[ply]);
-    if (entry != nullptr) {
+    if (entry != nullptr && trusted(*entry)) {
         int s = tt_score_out(entry->score, ply), bound = tt_bound(*entry);
         if ((bound == BOUND_LOWER && s >= beta) || (bound == BOUND_UPPER && s <= alpha) ||
             bound == BOUND_EXACT)
@@ -240,7 +247,7 @@ int table_cut(int alpha, int beta, int depth, bool pv_node, Move *table_move) {
     const TableEntry *entry = tt_probe(keys[ply]);
     if (entry == nullptr) return -INFINITE_SCORE;
     *table_move = move_from_bits(entry->move);
-    if (pv_node || entry->depth < depth) return -INFINITE_SCORE;
+    if (pv_node || entry->depth < depth || !trusted(*entry)) return -INFINITE_SCORE;
     int s = tt_score_out(entry->score, ply), bound = tt_bound(*entry);
     if (bound == BOUND_EXACT || (bound == BOUND_LOWER && s >= beta) ||
         (bound == BOUND_UPPER && s <= alpha))
@@ -269,7 +276,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     if (cut != -INFINITE_SCORE) return cut;
 
     int static_eval = in_check ? -INFINITE_SCORE : evaluate_full_unchecked();
-    if (!pv_node && !in_check && beta < MATE_BOUND && beta > -MATE_BOUND) {
+    if (!full_width_search && !pv_node && !in_check && beta < MATE_BOUND && beta > -MATE_BOUND) {
         if (depth <= 6 && static_eval - 85 * depth >= beta) return static_eval;
         // A pass that still fails high cuts the node; deep down, only once a
         // search without the pass here agrees, since in zugzwang passing is
@@ -294,7 +301,8 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         if (!play(m)) continue;
         ++legal;
         bool gives_check = in_check_now();
-        bool prunable = !root && quiet && !in_check && !gives_check && best > -MATE_BOUND;
+        bool prunable = !full_width_search && !root && quiet && !in_check && !gives_check &&
+                        best > -MATE_BOUND;
         if (prunable && (frontier_hopeless ||
                          (!pv_node && depth <= 4 && quiet_count > 3 + 2 * depth * depth))) {
             unmake_move();
@@ -304,7 +312,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         if (legal == 1) {
             x = -search(-beta, -alpha, depth - 1, gives_check, true);
         } else {
-            if (depth >= 3 && quiet && !in_check && !gives_check) {
+            if (!full_width_search && depth >= 3 && quiet && !in_check && !gives_check) {
                 reduction = reduction_table[depth < 63 ? depth : 63][legal < 63 ? legal : 63];
                 if (pv_node) --reduction;
                 if (move_stack[i].score >= ORDER_KILLER) --reduction;
@@ -323,7 +331,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
                 best_move = m;
                 alpha = x;
                 update_line(m);
-                if (root) publish_line();
+                if (root) publish_line(x);
                 if (x >= beta) {
                     if (quiet) reward_quiet(m, depth, quiets, quiet_count);
                     break;
@@ -405,11 +413,12 @@ void full_deepen(const SearchListener &listener) {
     prepare();
     plan_time_budget();
     root_in_check = in_check_now();
-    int last_depth = depth_limit < 1 ? 1 : depth_limit;
     int score = 0, stable = 0;
     last_score = 0;
     Move last_best = NO_MOVE;
-    for (int d = 1; d <= last_depth; ++d) {
+    // The limit is read at every depth: a search put on the clock while it
+    // runs (pondering) may have been given one.
+    for (int d = 1; d <= (depth_limit < 1 ? 1 : depth_limit); ++d) {
         search_depth = d;
         score = last_score = search_root_lines(d, search_root_line);
         if (listener.depth_done != nullptr) listener.depth_done(d, score);

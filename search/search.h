@@ -15,6 +15,9 @@ extern int64_t node_count;
 extern int following_pv;
 extern int search_deadline_ms;
 extern int search_aborted;
+// The score of the line in pv_table[0], set whenever a root move takes the
+// lead: a depth cut short that changed the move leaves its score here.
+extern int root_score;
 
 int alpha_beta(int alpha, int beta, int depth);
 int quiescence(int alpha, int beta);
@@ -50,6 +53,14 @@ struct SearchListener {
 // the side to move has no legal move.
 void search_engine_move(const SearchListener &listener);
 
+// Puts the search under way, started without a time limit (pondering), on
+// the clock from now: from this moment it may take `budget_ms` and search
+// `depth` plies, as a new search under these limits would; the time it has
+// already spent is not counted. Called from the search's poll. Returns
+// true when the depths it has completed already reach `depth`: the poll
+// then ends the search.
+bool put_search_on_clock(int budget_ms, int depth);
+
 // Limits the root to these moves (a copy is kept); a count of 0 lifts the
 // restriction. Moves that are not legal in the position are ignored.
 void restrict_root_moves(const Move *moves, int count);
@@ -76,6 +87,13 @@ extern int root_line_count;
 constexpr int SEARCH_CLASSIC = 0;
 constexpr int SEARCH_FULL = 1;
 extern int search_mode;
+
+// A search that must not miss a mate within its depth (UCI "go mate"):
+// the full search then searches every move to the full depth, without its
+// pruning and reductions, and trusts no table entry of an earlier search.
+// The classic search is always of full width. The front end sets it
+// before each search.
+extern bool full_width_search;
 
 // What the full search reports beside depth and score: the deepest ply
 // a line reached, and the thousandths of the table this search filled.
