@@ -8,7 +8,7 @@
 # (-ponderNextMove true), a depth limit (-depth), two seconds a move (-st
 # 2), two analysis sessions, and VORN as a UCI engine through polyglot at a
 # repeating control, with an increment, with pondering and at a strength
-# level; beside them fastchess's conformance check and a fastchess match
+# level; after them fastchess's conformance check and a fastchess match
 # of VORN against itself with Ponder on (fastchess.sh). Each has its own time-out; its
 # PGN, xboard's debug log and xboard's own output stay in OUTDIR.
 # Usage: play_games.sh VORN OUTDIR   (needs xboard, xvfb-run, hoichess, polyglot)
@@ -166,9 +166,11 @@ match uci_ponder 420 1 -fUCI -adapterCommand "$(adapter uci_ponder)" \
 uci_matches="$uci_matches uci_level"
 match uci_level 240 1 -fUCI -adapterCommand "$(adapter uci_level)" \
   -tc 0:10 -inc 1 -autoCallFlag true -firstOptions "UCI_LimitStrength=1,UCI_Elo=1600"
-# fastchess needs no display: its conformance check and a match with Ponder.
-(bash "$here/fastchess.sh" "$vorn" "$out"; echo $? >"$work/fastchess.status") &
 wait
+# fastchess needs no display: its conformance check and a match with Ponder,
+# run alone once the games above have ended, since pondering engines on a
+# small machine crowded by a dozen other games overstep a 3-second clock.
+bash "$here/fastchess.sh" "$vorn" "$out"; echo $? >"$work/fastchess.status"
 
 failed=0
 for name in incremental:2 search_time:1:1000 classical:1 setboard:2 level:2 ponder:2 \
