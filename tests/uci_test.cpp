@@ -324,4 +324,44 @@ TEST(UciGo, AShorterMateEndsTheSearchEarly) {
     }
 }
 
+// Several lines through an analysis that stop ends: each depth reported
+// gives its lines 1 to 3 in order, and bestmove is the first line of the
+// last depth, in both searches; MultiPV 1 prints no multipv field.
+TEST(UciGo, SeveralLinesInAnAnalysisEndedByStop) {
+    for (const char *s : searches) {
+        for (int lines : {1, 3}) {
+            std::string out = run_loop_session(
+                run_uci, with_search(s, "setoption name MultiPV value " + std::to_string(lines) +
+                                            "\nposition startpos moves e2e4\ngo infinite\nstop\n"));
+            std::istringstream text(out);
+            std::string line, best, bestmove;
+            int depth = 0, expected = 1, depths = 0;
+            while (std::getline(text, line)) {
+                std::istringstream w(line);
+                std::string word;
+                w >> word;
+                if (word == "bestmove") w >> bestmove;
+                if (word != "info" || line.find(" pv ") == std::string::npos) continue;
+                int d = 0, k = 1;
+                while (w >> word) {
+                    if (word == "depth") w >> d;
+                    if (word == "multipv") w >> k;
+                    if (word == "pv") break;
+                }
+                EXPECT_EQ(line.find(" multipv ") != std::string::npos, lines > 1) << line;
+                if (k == 1) {
+                    EXPECT_EQ(expected, 1) << s << ": depth " << depth << " cut short";
+                    depth = d, ++depths;
+                    w >> best;
+                }
+                EXPECT_EQ(d, depth) << line;
+                EXPECT_EQ(k, expected) << line;
+                expected = k == lines ? 1 : k + 1;
+            }
+            EXPECT_GT(depths, 0) << s;
+            EXPECT_EQ(bestmove, best) << s << " " << lines;
+        }
+    }
+}
+
 }  // namespace
