@@ -51,6 +51,9 @@ int history[2][64][64];
 Move counter_moves[64][64];
 int reduction_table[64][64];
 
+// The evaluation the full search reads.
+int static_score() { return evaluate_unchecked(); }
+
 bool in_check_now() {
     uint64_t king = piece_bits[side][KING];
     return king == 0 || is_attacked(__builtin_ctzll(king), opponent);
@@ -181,7 +184,7 @@ bool has_legal_reply() {
 int quiescence_full(int alpha, int beta) {
     count_node();
     line_length[ply] = ply;
-    if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return evaluate_unchecked();
+    if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return static_score();
 
     const TableEntry *entry = use_table ? tt_probe(keys[ply]) : nullptr;
     if (entry != nullptr) {
@@ -190,7 +193,7 @@ int quiescence_full(int alpha, int beta) {
             bound == BOUND_EXACT)
             return s;
     }
-    int stand = evaluate_unchecked();
+    int stand = static_score();
     if (stand >= beta) return stand;
     int best = stand;
     if (stand > alpha) alpha = stand;
@@ -264,7 +267,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         if (count_repetitions() != 0) return 0;
         // Fifty moves draw, unless the last one mated.
         if (halfmove_clock >= 100 && (!in_check || has_legal_reply())) return 0;
-        if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return evaluate_unchecked();
+        if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return static_score();
         // No line from here can beat a mate found nearer the root.
         if (alpha < -MATE + ply) alpha = -MATE + ply;
         if (beta > MATE - ply - 1) beta = MATE - ply - 1;
@@ -274,7 +277,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     int cut = table_cut(alpha, beta, depth, pv_node, &table_move);
     if (cut != -INFINITE_SCORE) return cut;
 
-    int static_eval = in_check ? -INFINITE_SCORE : evaluate_unchecked();
+    int static_eval = in_check ? -INFINITE_SCORE : static_score();
     if (!pv_node && !in_check && beta < MATE_BOUND && beta > -MATE_BOUND) {
         if (use_futility && depth <= 6 && static_eval - 85 * depth >= beta) return static_eval;
         // A pass that still fails high cuts the node; deep down, only once a
