@@ -67,9 +67,25 @@ bool board_is_ok();
 // with a whole search line on top of it. Called before every game move.
 void make_room_for_game_move();
 
-// ---- notation (notation.cpp) ----
+// ---- notation (notation.cpp, san.cpp) ----
+// Coordinate notation, as the engine writes moves: e2e4, e1g1, e7e8q.
 const char *move_to_text(Move move);
-int parse_move_text(const char *text);  // index into move_stack, or -1
+// The index in move_stack of the ply-0 move the text names, or -1; only a
+// lower-case promotion letter counts (anything else is a queen), and the
+// move may still leave the king in check.
+int parse_move_text(const char *text);
+// The same, reading the promotion letter in either case (e7e8N), as people
+// type it.
+int parse_typed_move(const char *text);
+// Standard algebraic notation against the legal moves of the ply-0 list:
+// Nf3, exd5 (or ed5), O-O and 0-0, e8=Q or e8Q (e8 alone is a queen),
+// Nbd2, R1e2, with any trailing +, #, ! and ? marks. The index of the one
+// legal move the text names; -1 when it names none or several, or when it
+// marks a capture the move does not make.
+int parse_san_move(const char *text);
+// A legal move of the ply-0 list in standard algebraic notation, with "+"
+// or "#"; the text stays valid until the next call.
+const char *move_to_san(Move move);
 
 // ---- generation (movegen.cpp) ----
 extern int history_scores[64][64];

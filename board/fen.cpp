@@ -167,8 +167,11 @@ const char *read_fields(const char *p, FenPosition &f) {
     if (const char *e = read_en_passant(p, f)) return e;
     if (!is_field_end(*p)) return "FEN: malformed en-passant square";
 
+    // EPD records and many tools stop after the en-passant field: that
+    // reads as a fresh count, "0 1".
     p = skip_blanks(p);
-    if (*p == 0) return "FEN: missing halfmove clock";
+    f.halfmove_clock = 0;
+    if (*p == 0) return nullptr;
     if (!read_count(p, f.halfmove_clock)) return "FEN: malformed halfmove clock";
 
     p = skip_blanks(p);

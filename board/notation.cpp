@@ -48,3 +48,12 @@ int parse_move_text(const char *text) {
     }
     return -1;
 }
+
+int parse_typed_move(const char *text) {
+    // The letter is the fifth character; the rest is ignored anyway.
+    char lowered[6] = {};
+    for (int i = 0; i < 5 && text[i] != 0; ++i) lowered[i] = text[i];
+    if (lowered[4] == 'N' || lowered[4] == 'B' || lowered[4] == 'R' || lowered[4] == 'Q')
+        lowered[4] = char(lowered[4] + 32);
+    return parse_move_text(lowered);
+}

@@ -42,6 +42,21 @@ uint32_t mix32(uint32_t h) {
 uint32_t calendar_seconds() { return uint32_t(std::time(nullptr)); }
 uint32_t process_id() { return uint32_t(getpid()); }
 
+constexpr const char *BOOK_NAME = "book.txt";
+constexpr size_t PATH_BUFFER = 4096;
+
+// The folder of the running program, with its closing slash, from the
+// link the system keeps to it; false when it cannot be told.
+bool program_directory(char *path, size_t size) {
+    ssize_t n = readlink("/proc/self/exe", path, size - 1);
+    if (n <= 0) return false;
+    path[n] = 0;
+    char *slash = std::strrchr(path, '/');
+    if (slash == nullptr) return false;
+    slash[1] = 0;
+    return true;
+}
+
 void build_played_text(char *played) {
     played[0] = 0;
     size_t length = 0;
@@ -85,7 +100,15 @@ uint32_t book_seed(uint32_t seconds, uint32_t process_id) {
 
 void open_book_file() {
     seed_random(book_seed(calendar_seconds(), process_id()));
-    book_file = std::fopen("book.txt", "r");
+    book_file = std::fopen(BOOK_NAME, "r");
+    // A program started from elsewhere (a GUI, a shell in another folder)
+    // still finds the book that sits beside it.
+    char beside[PATH_BUFFER];
+    if (book_file == nullptr && program_directory(beside, sizeof beside) &&
+        std::strlen(beside) + std::strlen(BOOK_NAME) < sizeof beside) {
+        std::strcat(beside, BOOK_NAME);
+        book_file = std::fopen(beside, "r");
+    }
     if (book_file == nullptr) std::printf("Opening book missing.\n");
 }
 

@@ -7,8 +7,9 @@
 #include "../board/types.h"
 
 // Reseeds the random generator from the calendar time and the process id
-// (see book_seed) and opens book.txt; prints "Opening book missing." when
-// it cannot be opened.
+// (see book_seed) and opens book.txt from the working directory or, when
+// there is none there, from the folder of the program; prints "Opening
+// book missing." when neither has one.
 void open_book_file();
 // The generator's seed for a start at `seconds` of the calendar by process
 // `process_id`, both mixed so that nearby starts draw unrelated numbers.

@@ -10,12 +10,16 @@
 //   d        the board diagram
 //   bench    the benchmark; the engine stops playing
 //   bye      farewell, close the book, exit
+//   quit     the same as bye
+//   exit     the same as bye
 //   xboard   the XBoard protocol for the rest of the run
 //   uci      the UCI protocol for the rest of the run
+//   san      the engine announces its moves in algebraic notation
+//   coord    the engine announces its moves in coordinates (the default)
 //   search s the search to use: classic or full
 //   elo n    play at a strength of n Elo; "elo off": full strength
 //   help     the list of commands
-//   other    a move in coordinate notation
+//   other    a move in coordinate or algebraic notation (e2e4, Nf3, O-O)
 #include <cstdio>
 #include <cstring>
 
@@ -27,6 +31,8 @@
 namespace {
 
 int engine_side = EMPTY;
+// The engine's own moves in algebraic notation instead of coordinates.
+bool announce_san = false;
 
 enum class Next { Loop, Exit };
 
@@ -54,6 +60,11 @@ void print_help() {
     std::printf("elo n - play at a strength of n Elo (%d to %d); elo off - full strength\n",
                 WEAKEST_ELO, STRONGEST_ELO);
     std::printf("Enter moves in coordinate notation, e.g., e2e4, e7e8Q\n");
+    std::printf("uci - switch to UCI mode\n");
+    std::printf("quit, exit - exit the program\n");
+    std::printf("san - show the computer's moves in algebraic notation\n");
+    std::printf("coord - show the computer's moves in coordinate notation\n");
+    std::printf("Moves in algebraic notation work too, e.g., Nf3, exd5, O-O, e8=Q\n");
 }
 
 // "st" and "sd" keep the old limits when no number follows.
@@ -77,6 +88,8 @@ Next new_game(const char *) {
 Next show(const char *) { display_board(); return Next::Loop; }
 Next bench(const char *) { run_benchmark(); engine_side = EMPTY; return Next::Loop; }
 Next help(const char *) { print_help(); return Next::Loop; }
+Next san(const char *) { announce_san = true; return Next::Loop; }
+Next coord(const char *) { announce_san = false; return Next::Loop; }
 
 Next search(const char *) {
     const char *choice = read_word();
@@ -126,7 +139,8 @@ struct Command {
 constexpr Command commands[] = {
     {"on", on},     {"off", off},       {"st", st},     {"sd", sd},
     {"undo", undo}, {"new", new_game},  {"d", show},    {"bench", bench},
-    {"bye", bye},   {"xboard", xboard}, {"uci", uci},   {"help", help},
+    {"bye", bye},   {"quit", bye},      {"exit", bye},  {"xboard", xboard},
+    {"uci", uci},   {"san", san},       {"coord", coord}, {"help", help},
     {"search", search}, {"elo", elo}};
 
 void engine_turn() {
@@ -136,14 +150,19 @@ void engine_turn() {
         engine_side = EMPTY;
         return;
     }
-    std::printf("Computer's move: %s\n", move_to_text(m));
+    const char *text = move_to_text(m);
+    if (announce_san) {
+        generate_moves();  // the algebraic text is worked out from the list
+        text = move_to_san(m);
+    }
+    std::printf("Computer's move: %s\n", text);
     play_game_move(m);
 }
 
 Next carry_out(const char *word) {
     for (const Command &c : commands)
         if (std::strcmp(word, c.word) == 0) return c.run(word);
-    if (!play_typed_move(word)) std::printf("Illegal move.\n");
+    if (!play_written_move(word)) std::printf("Illegal move.\n");
     return Next::Loop;
 }
 

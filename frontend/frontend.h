@@ -13,6 +13,10 @@ constexpr int POST_CONSOLE = 1;
 constexpr int POST_XBOARD = 2;
 
 int console_main();
+// The answer to a command line with arguments (argc > 1): --help and
+// --version print and give 0; anything else is refused on standard error
+// with 2.
+int run_arguments(int argc, char **argv);
 
 // ---- engine options (options.cpp) ----
 // One row of the options table. Check: the value 0 or 1. Spin: a number
@@ -99,8 +103,11 @@ int search_centiseconds();
 int play_game_move(Move move);
 // The same without the result line (a UCI GUI judges the game itself).
 int record_game_move(Move move);
-// Finds and plays a typed move; 0 when it names no legal move.
+// Finds and plays a move typed in coordinate notation, the promotion
+// letter in either case; 0 when it names no legal move.
 int play_typed_move(const char *text);
+// The same for coordinate or standard algebraic notation (Nf3, O-O).
+int play_written_move(const char *text);
 // Takes back `count` moves when that many were played; returns 1 if it did.
 int take_back_moves(int count);
 void start_new_game();

@@ -19,7 +19,15 @@ int play_game_move(Move move) {
 }
 
 int play_typed_move(const char *text) {
-    int index = parse_move_text(text);
+    int index = parse_typed_move(text);
+    if (index == -1) return 0;
+    return play_game_move(move_stack[index].move);
+}
+
+int play_written_move(const char *text) {
+    // No coordinate text is also algebraic, so the order decides nothing.
+    int index = parse_typed_move(text);
+    if (index == -1) index = parse_san_move(text);
     if (index == -1) return 0;
     return play_game_move(move_stack[index].move);
 }

@@ -32,10 +32,15 @@ bool ended = false;  // the source reported its end (or an error)
 // A memory stream (in tests) has no descriptor and never makes us wait.
 int source_fd() { return fileno(source); }
 
+// Whatever was written must be seen before the program waits: a person
+// at a terminal waits for the prompt, a program at a pipe for the move.
+void flush_output() { std::fflush(stdout); }
+
 // Reads once from the source, waiting for bytes only when `wait` is set.
 // Returns whether any bytes arrived.
 bool read_more(bool wait) {
     if (ended) return false;
+    if (wait) flush_output();
     char chunk[READ_CHUNK];
     long n;
     int fd = source_fd();

@@ -1,3 +1,6 @@
 #include "frontend.h"
 
-int main() { return console_main(); }
+int main(int argc, char **argv) {
+    if (argc > 1) return run_arguments(argc, argv);
+    return console_main();
+}

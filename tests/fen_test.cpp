@@ -63,7 +63,6 @@ const BadFen bad_fens[] = {
     {"4k3/8/8/3pP3/8/8/8/4K3 w - d66 0 1", "FEN: malformed en-passant square"},
     {"4k3/8/8/8/8/8/8/4K3 w - -- 0 1", "FEN: malformed en-passant square"},
     // Counters.
-    {"4k3/8/8/8/8/8/8/4K3 w - -", "FEN: missing halfmove clock"},
     {"4k3/8/8/8/8/8/8/4K3 w - - -1 1", "FEN: malformed halfmove clock"},
     {"4k3/8/8/8/8/8/8/4K3 w - - x 1", "FEN: malformed halfmove clock"},
     {"4k3/8/8/8/8/8/8/4K3 w - - 5x 1", "FEN: malformed halfmove clock"},
@@ -104,6 +103,11 @@ TEST(LoadFen, GoodFensInstallEveryField) {
         // Blanks of any kind between fields, and a line end after them.
         {"  4k3/8/8/8/8/8/8/4K3\tw  -  -  7  1 \n", WHITE, 0, -1, 7},
         {"4k3/8/8/8/8/8/8/4K3 b - - 3\r\n", BLACK, 0, -1, 3},
+        // So may both counters, as in EPD: a fresh count.
+        {"4k3/8/8/8/8/8/8/4K2R w K -", WHITE, 1, -1, 0},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", WHITE, 0, 19, 0},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b kq - \r\n", BLACK, 12, -1, 0},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 9", WHITE, 0, -1, 9},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fen);

@@ -85,6 +85,25 @@ TEST(ParseMoveText, PromotionLetters) {
     EXPECT_EQ(move_stack[parse_move_text("e7e8")].move.promote, QUEEN);
 }
 
+TEST(ParseTypedMove, PromotionLettersInEitherCase) {
+    ASSERT_TRUE(set_position(PROMOTION_FEN));
+    generate_moves();
+    struct Case { const char *text; int index; };
+    const Case cases[] = {
+        {"e7e8N", 4}, {"e7e8B", 5}, {"e7e8R", 6}, {"e7e8Q", 7},
+        {"e7e8n", 4}, {"e7e8b", 5}, {"e7e8r", 6}, {"e7e8q", 7},
+        {"e7f8N", 0}, {"e7e8", 7}, {"e7e8K", 7}, {"e7e8N\n", 4},
+        // The rest of the text still counts for nothing, and the squares
+        // stay lower case.
+        {"e7e8Nxyz", 4}, {"E7E8N", -1}, {"e7d8N", -1}, {"", -1},
+    };
+    for (const Case &c : cases) EXPECT_EQ(parse_typed_move(c.text), c.index) << c.text;
+    // A non-promotion is found whatever follows it.
+    start_position();
+    generate_moves();
+    EXPECT_EQ(parse_typed_move("e2e4N"), parse_move_text("e2e4"));
+}
+
 TEST(ParseMoveText, FindsPseudoLegalMovesThatMakeMoveRefuses) {
     // The bishop on e2 is pinned against its king.
     ASSERT_TRUE(set_position("4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1"));

@@ -47,6 +47,9 @@ expect_count 1 "$initial" 0
 expect_count 8902 "$initial" 3
 expect_count 97862 "$kiwipete" 3
 expect_count 43238 "$endgame" 4
+# Without the two counters, as EPD records and many tools write positions.
+expect_count 97862 "${kiwipete% 0 1}" 3
+expect_count 43238 "${endgame% 0 1}" 4
 
 expect_refusal "a FEN and a depth are needed"
 expect_refusal "a FEN and a depth are needed" "$initial"
@@ -58,6 +61,8 @@ done
 expect_refusal "FEN: each side needs exactly one king" "8/8/8/8/8/8/8/8 w - - 0 1" 1
 expect_refusal "FEN: the side not to move is in check" "4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1" 1
 expect_refusal "FEN: missing side to move" "4k3/8/8/8/8/8/8/4K3" 1
+expect_refusal "FEN: missing en-passant field" "4k3/8/8/8/8/8/8/4K3 w -" 1
+expect_refusal "FEN: malformed halfmove clock" "4k3/8/8/8/8/8/8/4K3 w - - 1x" 1
 expect_refusal "FEN: empty" "" 1
 
 # --divide, before or after the other arguments: each legal root move in
