@@ -10,3 +10,11 @@ int evaluate();
 // board last saw it whole, as within a search: without that first look,
 // which would cost the search a comparison of the arrays at every node.
 int evaluate_unchecked();
+
+// The full search's evaluation, in the same units and from the same point
+// of view: middle- and end-game scores blended by the pieces left, with
+// mobility, passed pawns, king safety and threats besides material and
+// square tables. evaluate_full_unchecked is its variant for a board changed
+// only by make_move and unmake_move, as evaluate_unchecked is.
+int evaluate_full();
+int evaluate_full_unchecked();

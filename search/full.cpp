@@ -52,7 +52,7 @@ Move counter_moves[64][64];
 int reduction_table[64][64];
 
 // The evaluation the full search reads.
-int static_score() { return evaluate_unchecked(); }
+int static_score() { return use_full_eval ? evaluate_full_unchecked() : evaluate_unchecked(); }
 
 bool in_check_now() {
     uint64_t king = piece_bits[side][KING];

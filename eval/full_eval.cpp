@@ -1,0 +1,327 @@
+// The full evaluation: a middle-game and an end-game score, blended by the
+// pieces left. Material and square tables, mobility, pawn structure and
+// passed pawns, king safety, rooks on open files, outposts, threats and
+// the bishop pair; the end-game score is scaled down where the stronger
+// side can hardly win.
+#include "eval.h"
+
+#include "../board/board.h"
+#include "full_pawns.h"
+#include "masks.h"
+
+namespace {
+
+struct Score {
+    int mg, eg;
+};
+
+constexpr int value_mg[6] = {82, 330, 345, 460, 960, 0};
+constexpr int value_eg[6] = {105, 300, 320, 520, 940, 0};
+constexpr int phase_weight[6] = {0, 1, 1, 2, 4, 0};
+constexpr int FULL_PHASE = 24;
+
+// How far a square is from the centre: 0 on d4..e5, 6 in a corner.
+constexpr int centre_distance(int s) {
+    int f = s % 8, r = s / 8;
+    int df = f < 4 ? 3 - f : f - 4, dr = r < 4 ? 3 - r : r - 4;
+    return df + dr;
+}
+
+// Square tables from White's side (square 0 is a8), built from the
+// distance to the centre and the rank rather than typed in.
+struct SquareTables {
+    int mg[6][64], eg[6][64];
+};
+
+constexpr SquareTables make_square_tables() {
+    SquareTables t{};
+    constexpr int pawn_rank_mg[8] = {0, 0, 2, 6, 12, 18, 25, 0};
+    constexpr int pawn_rank_eg[8] = {0, 0, 0, 4, 10, 20, 35, 0};
+    constexpr int pawn_file_mg[8] = {-4, 0, 4, 10, 10, 4, 0, -4};
+    for (int s = 0; s < 64; ++s) {
+        int d = centre_distance(s), rank = 7 - s / 8, f = s % 8;
+        t.mg[PAWN][s] = rank == 0 || rank == 7 ? 0 : pawn_rank_mg[rank] + pawn_file_mg[f] * (rank >= 3 && rank <= 4);
+        t.eg[PAWN][s] = pawn_rank_eg[rank];
+        t.mg[KNIGHT][s] = 24 - 8 * d + (rank >= 3 && rank <= 5 ? 6 : 0);
+        t.eg[KNIGHT][s] = 18 - 6 * d;
+        t.mg[BISHOP][s] = 10 - 3 * d;
+        t.eg[BISHOP][s] = 9 - 3 * d;
+        t.mg[ROOK][s] = f >= 2 && f <= 5 ? 4 : 0;
+        t.eg[ROOK][s] = 0;
+        t.mg[QUEEN][s] = 4 - d - (rank == 0 ? 2 : 0);
+        t.eg[QUEEN][s] = 12 - 4 * d;
+        constexpr int king_file_mg[8] = {10, 20, 12, -10, -5, -10, 24, 12};
+        t.mg[KING][s] = rank == 0 ? king_file_mg[f] : -15 * rank - 10;
+        t.eg[KING][s] = 30 - 10 * d;
+    }
+    return t;
+}
+
+constexpr SquareTables square_tables = make_square_tables();
+
+// Mobility: per reachable square beyond a typical count.
+constexpr int mobility_mg[6] = {0, 5, 5, 3, 2, 0};
+constexpr int mobility_eg[6] = {0, 5, 5, 5, 3, 0};
+constexpr int mobility_centre[6] = {0, 4, 6, 6, 12, 0};
+
+// King danger per square of the zone a piece attacks.
+constexpr int attack_weight[6] = {0, 2, 2, 3, 5, 0};
+
+constexpr int BISHOP_PAIR_MG = 30, BISHOP_PAIR_EG = 55;
+constexpr int ROOK_OPEN_MG = 28, ROOK_OPEN_EG = 10;
+constexpr int ROOK_HALF_OPEN_MG = 12, ROOK_HALF_OPEN_EG = 6;
+constexpr int ROOK_SEVENTH_MG = 15, ROOK_SEVENTH_EG = 30;
+constexpr int OUTPOST_MG = 22, OUTPOST_EG = 12;
+constexpr int PAWN_THREAT_MG = 50, PAWN_THREAT_EG = 35;
+constexpr int MINOR_THREAT_MG = 30, MINOR_THREAT_EG = 25;
+constexpr int TEMPO = 12;
+
+// A test's position may lack a king; a8 then stands in for it.
+int king_square(int c) {
+    uint64_t king = piece_bits[c][KING];
+    return king != 0 ? lowest_square(king) : 0;
+}
+
+uint64_t slider_attacks(const int (&rays)[4], int s, uint64_t occupied) {
+    uint64_t a = 0;
+    for (int d : rays) {
+        uint64_t ray = square_masks.ray[d][s], b = ray & occupied;
+        if (b != 0) ray ^= square_masks.ray[d][ray_goes_down(d) ? highest_square(b) : lowest_square(b)];
+        a |= ray;
+    }
+    return a;
+}
+
+uint64_t piece_attacks(int piece, int s, uint64_t occupied) {
+    switch (piece) {
+    case KNIGHT: return square_masks.knight[s];
+    case BISHOP: return slider_attacks(diagonal_rays, s, occupied);
+    case ROOK: return slider_attacks(straight_rays, s, occupied);
+    case QUEEN:
+        return slider_attacks(diagonal_rays, s, occupied) |
+               slider_attacks(straight_rays, s, occupied);
+    default: return square_masks.king[s];
+    }
+}
+
+// What one colour's pieces (not pawns) are worth where they stand and
+// what they attack; fills the squares they attack for the threat terms.
+struct SideState {
+    uint64_t attacked_by_minor;
+    uint64_t attacked;
+    int king_attack_units, king_attackers;
+};
+
+Score pieces(const FullPawnStructure &ps, int c, SideState &st) {
+    Score v{0, 0};
+    uint64_t occupied = color_bits[WHITE] | color_bits[BLACK];
+    uint64_t own_pawns = piece_bits[c][PAWN], enemy_pawns = piece_bits[c ^ 1][PAWN];
+    uint64_t usable = ~color_bits[c] & ~ps.attacks[c ^ 1];
+    int enemy_king = king_square(c ^ 1);
+    uint64_t zone = square_masks.king[enemy_king] | square_bit(enemy_king);
+    int seventh = c == WHITE ? 1 : 6, enemy_back = c == WHITE ? 0 : 7;
+    st = SideState{ps.attacks[c], 0, 0, 0};
+    for (int p = KNIGHT; p <= QUEEN; ++p) {
+        for (uint64_t b = piece_bits[c][p]; b != 0; b &= b - 1) {
+            int s = lowest_square(b), idx = c == WHITE ? s : s ^ 56;
+            v.mg += value_mg[p] + square_tables.mg[p][idx];
+            v.eg += value_eg[p] + square_tables.eg[p][idx];
+            uint64_t a = piece_attacks(p, s, occupied);
+            st.attacked |= a;
+            if (p <= BISHOP) st.attacked_by_minor |= a;
+            int n = __builtin_popcountll(a & usable) - mobility_centre[p];
+            v.mg += n * mobility_mg[p];
+            v.eg += n * mobility_eg[p];
+            if (uint64_t z = a & zone) {
+                ++st.king_attackers;
+                st.king_attack_units += attack_weight[p] * __builtin_popcountll(z);
+            }
+            int f = s % 8;
+            if (p == ROOK) {
+                if ((file_mask[f] & own_pawns) == 0) {
+                    bool open = (file_mask[f] & enemy_pawns) == 0;
+                    v.mg += open ? ROOK_OPEN_MG : ROOK_HALF_OPEN_MG;
+                    v.eg += open ? ROOK_OPEN_EG : ROOK_HALF_OPEN_EG;
+                }
+                if (s / 8 == seventh && ((row_mask[seventh] & enemy_pawns) ||
+                                         (row_mask[enemy_back] & piece_bits[c ^ 1][KING]))) {
+                    v.mg += ROOK_SEVENTH_MG;
+                    v.eg += ROOK_SEVENTH_EG;
+                }
+            } else if (p <= BISHOP) {
+                int rank = relative_rank(c, s);
+                bool safe = (passed_span[c][s] & adjacent_files[f] & enemy_pawns) == 0;
+                if (rank >= 3 && rank <= 5 && safe && (ps.attacks[c] & square_bit(s))) {
+                    v.mg += OUTPOST_MG / (p == BISHOP ? 2 : 1);
+                    v.eg += OUTPOST_EG / (p == BISHOP ? 2 : 1);
+                }
+            }
+        }
+    }
+    if (piece_count[c][BISHOP] >= 2) {
+        v.mg += BISHOP_PAIR_MG;
+        v.eg += BISHOP_PAIR_EG;
+    }
+    return v;
+}
+
+// The pawn shelter in front of a king on its file and the two beside it,
+// and the enemy pawns storming them; only the middle game counts it.
+int shelter(int c, int king) {
+    int f = king % 8, v = 0;
+    uint64_t own = piece_bits[c][PAWN], enemy = piece_bits[c ^ 1][PAWN];
+    int centre = f < 1 ? 1 : f > 6 ? 6 : f;
+    for (int file = centre - 1; file <= centre + 1; ++file) {
+        uint64_t ahead = passed_span[c][king] & file_mask[file];
+        uint64_t mine = ahead & own, theirs = ahead & enemy;
+        int nearest = 7;
+        if (mine) nearest = relative_rank(c, c == WHITE ? highest_square(mine) : lowest_square(mine));
+        int own_rank = relative_rank(c, king);
+        int gap = nearest - own_rank;
+        v += gap == 1 ? 0 : gap == 2 ? -10 : gap == 3 ? -20 : -32;
+        if (theirs) {
+            int storm = relative_rank(c, c == WHITE ? highest_square(theirs) : lowest_square(theirs)) - own_rank;
+            if (storm <= 3) v -= 14 * (4 - storm);
+        }
+    }
+    return v;
+}
+
+Score king_terms(int c, const SideState &enemy) {
+    int king = king_square(c);
+    Score v{shelter(c, king), 0};
+    if (enemy.king_attackers >= 2) {
+        int u = enemy.king_attack_units;
+        int danger = u * u / (piece_count[c ^ 1][QUEEN] > 0 ? 2 : 4);
+        v.mg -= danger < 600 ? danger : 600;
+        v.eg -= u;
+    }
+    return v;
+}
+
+int distance(int a, int b) {
+    int df = a % 8 - b % 8, dr = a / 8 - b / 8;
+    df = df < 0 ? -df : df;
+    dr = dr < 0 ? -dr : dr;
+    return df > dr ? df : dr;
+}
+
+// Passed pawns with the pieces: a free path and the kings' race.
+Score passers(const FullPawnStructure &ps, int c, const SideState &own, const SideState &enemy) {
+    Score v{0, 0};
+    uint64_t occupied = color_bits[WHITE] | color_bits[BLACK];
+    int own_king = king_square(c);
+    int enemy_king = king_square(c ^ 1);
+    for (uint64_t b = ps.passed[c]; b != 0; b &= b - 1) {
+        int s = lowest_square(b), rank = relative_rank(c, s), stop = stop_square(c, s);
+        if (rank < 3) continue;
+        int w = rank - 2;  // 1..4
+        v.eg += w * (5 * distance(enemy_king, stop) - 2 * distance(own_king, stop));
+        if ((occupied & square_bit(stop)) == 0) {
+            bool path_free = (front_span[c][s] & occupied) == 0;
+            bool path_safe = (front_span[c][s] & enemy.attacked) == 0;
+            int bonus = w * (path_free ? 6 : 2) + (path_safe ? w * 6 : 0);
+            if (own.attacked & square_bit(stop)) bonus += w * 2;
+            v.mg += bonus / 2;
+            v.eg += bonus;
+        } else {
+            v.eg -= w * 4;
+        }
+    }
+    return v;
+}
+
+Score threats(int c, const SideState &own, const FullPawnStructure &ps) {
+    Score v{0, 0};
+    uint64_t enemy = color_bits[c ^ 1] & ~piece_bits[c ^ 1][PAWN] & ~piece_bits[c ^ 1][KING];
+    int n = __builtin_popcountll(enemy & ps.attacks[c]);
+    v.mg += n * PAWN_THREAT_MG;
+    v.eg += n * PAWN_THREAT_EG;
+    uint64_t heavy = piece_bits[c ^ 1][ROOK] | piece_bits[c ^ 1][QUEEN];
+    int m = __builtin_popcountll(heavy & own.attacked_by_minor & ~ps.attacks[c]);
+    v.mg += m * MINOR_THREAT_MG;
+    v.eg += m * MINOR_THREAT_EG;
+    return v;
+}
+
+void pawn_material(int c, Score &v) {
+    for (uint64_t b = piece_bits[c][PAWN]; b != 0; b &= b - 1) {
+        int s = lowest_square(b), idx = c == WHITE ? s : s ^ 56;
+        v.mg += value_mg[PAWN] + square_tables.mg[PAWN][idx];
+        v.eg += value_eg[PAWN] + square_tables.eg[PAWN][idx];
+    }
+}
+
+void king_square_score(int c, Score &v) {
+    int king = king_square(c), idx = c == WHITE ? king : king ^ 56;
+    v.mg += square_tables.mg[KING][idx];
+    v.eg += square_tables.eg[KING][idx];
+}
+
+int non_pawn(int c) {
+    return piece_count[c][KNIGHT] * 3 + piece_count[c][BISHOP] * 3 + piece_count[c][ROOK] * 5 +
+           piece_count[c][QUEEN] * 9;
+}
+
+// Out of 64: how much of the end-game score the side ahead keeps. Without
+// pawns, a minor piece more does not win; bishops of opposite colours
+// alone draw often.
+int end_game_scale(int strong) {
+    int weak = strong ^ 1;
+    if (piece_count[strong][PAWN] == 0 && non_pawn(strong) - non_pawn(weak) <= 3)
+        return non_pawn(strong) <= 3 ? 0 : 12;
+    if (non_pawn(WHITE) == 3 && non_pawn(BLACK) == 3 && piece_count[WHITE][BISHOP] == 1 &&
+        piece_count[BLACK][BISHOP] == 1) {
+        constexpr uint64_t light = 0x55AA55AA55AA55AAull;
+        bool white_light = (piece_bits[WHITE][BISHOP] & light) != 0;
+        bool black_light = (piece_bits[BLACK][BISHOP] & light) != 0;
+        if (white_light != black_light) return 32;
+    }
+    return 64;
+}
+
+// With a rook or more ahead against a side without pawns, the mate comes
+// from driving its king to the edge with the other king close by.
+int mop_up(int strong) {
+    int weak = strong ^ 1;
+    if (piece_count[weak][PAWN] != 0 || non_pawn(strong) - non_pawn(weak) < 5) return 0;
+    int w = king_square(weak), s = king_square(strong);
+    return 12 * centre_distance(w) + 6 * (7 - distance(w, s));
+}
+
+}  // namespace
+
+int evaluate_full() {
+    notice_square_writes();
+    return evaluate_full_unchecked();
+}
+
+int evaluate_full_unchecked() {
+    const FullPawnStructure &ps = full_pawn_structure();
+    SideState st[2];
+    Score side_score[2];
+    for (int c = WHITE; c <= BLACK; ++c) {
+        Score v = pieces(ps, c, st[c]);
+        v.mg += ps.mg[c];
+        v.eg += ps.eg[c];
+        pawn_material(c, v);
+        king_square_score(c, v);
+        side_score[c] = v;
+    }
+    for (int c = WHITE; c <= BLACK; ++c) {
+        Score &v = side_score[c];
+        Score k = king_terms(c, st[c ^ 1]), p = passers(ps, c, st[c], st[c ^ 1]);
+        Score t = threats(c, st[c], ps);
+        v.mg += k.mg + p.mg + t.mg;
+        v.eg += k.eg + p.eg + t.eg;
+    }
+    int mg = side_score[WHITE].mg - side_score[BLACK].mg;
+    int eg = side_score[WHITE].eg - side_score[BLACK].eg;
+    int phase = 0;
+    for (int c = WHITE; c <= BLACK; ++c)
+        for (int p = KNIGHT; p <= QUEEN; ++p) phase += piece_count[c][p] * phase_weight[p];
+    if (phase > FULL_PHASE) phase = FULL_PHASE;
+    eg = eg * end_game_scale(eg > 0 ? WHITE : BLACK) / 64 + mop_up(WHITE) - mop_up(BLACK);
+    int score = (mg * phase + eg * (FULL_PHASE - phase)) / FULL_PHASE;
+    return (side == WHITE ? score : -score) + TEMPO;
+}

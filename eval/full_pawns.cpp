@@ -1,0 +1,80 @@
+// The full evaluation's pawn structure: passed, isolated, doubled,
+// backward and connected pawns as middle- and end-game scores, with the
+// passed pawns' squares kept for the terms that also need the pieces.
+// Cached under the two pawn masks like the plain evaluation's table.
+#include "full_pawns.h"
+
+#include "../board/board.h"
+#include "masks.h"
+
+namespace {
+
+// By the pawn's rank counted from its own side (0 = first rank).
+constexpr int passed_mg[8] = {0, 0, 5, 10, 22, 40, 65, 0};
+constexpr int passed_eg[8] = {0, 8, 12, 22, 40, 70, 110, 0};
+constexpr int connected_bonus[8] = {0, 0, 3, 5, 9, 16, 28, 0};
+constexpr int ISOLATED_MG = 9, ISOLATED_EG = 14;
+constexpr int DOUBLED_MG = 8, DOUBLED_EG = 20;
+constexpr int BACKWARD_MG = 7, BACKWARD_EG = 9;
+
+constexpr int TABLE_BITS = 14;
+FullPawnStructure table[1 << TABLE_BITS];
+
+void work_out_colour(FullPawnStructure &e, int c) {
+    uint64_t own = e.pawns[c], enemy = e.pawns[c ^ 1];
+    uint64_t enemy_attacks = pawn_attacks(c ^ 1, enemy);
+    int mg = 0, eg = 0;
+    uint64_t passed = 0;
+    for (uint64_t b = own; b != 0; b &= b - 1) {
+        int s = __builtin_ctzll(b), f = s % 8, rank = relative_rank(c, s);
+        uint64_t neighbours = adjacent_files[f] & own;
+        bool isolated = neighbours == 0;
+        bool doubled = (front_span[c][s] & own) != 0;
+        bool is_passed = (passed_span[c][s] & enemy) == 0 && !doubled;
+        // Beside it or guarding it: a pawn of its own on the neighbouring
+        // files, on its rank or the rank behind.
+        uint64_t phalanx = neighbours & row_mask[s / 8];
+        uint64_t support = neighbours & row_mask[s / 8 + (c == WHITE ? 1 : -1)];
+        if (isolated) {
+            mg -= ISOLATED_MG;
+            eg -= ISOLATED_EG;
+        } else if ((neighbours & support_span[c][s]) == 0 &&
+                   (enemy_attacks & square_bit(stop_square(c, s))) != 0) {
+            mg -= BACKWARD_MG;
+            eg -= BACKWARD_EG;
+        }
+        if (doubled) {
+            mg -= DOUBLED_MG;
+            eg -= DOUBLED_EG;
+        }
+        if (phalanx | support) {
+            int v = connected_bonus[rank] * (phalanx ? 2 : 1);
+            mg += v;
+            eg += v;
+        }
+        if (is_passed) {
+            passed |= square_bit(s);
+            mg += passed_mg[rank];
+            eg += passed_eg[rank];
+        }
+    }
+    e.mg[c] = int16_t(mg);
+    e.eg[c] = int16_t(eg);
+    e.passed[c] = passed;
+    e.attacks[c] = pawn_attacks(c, own);
+}
+
+}  // namespace
+
+const FullPawnStructure &full_pawn_structure() {
+    uint64_t white = piece_bits[WHITE][PAWN], black = piece_bits[BLACK][PAWN];
+    uint64_t mix = white * 0xD6E8FEB86659FD93ull ^ black * 0x9E3779B97F4A7C15ull;
+    FullPawnStructure &e = table[mix >> (64 - TABLE_BITS)];
+    if (e.filled && e.pawns[WHITE] == white && e.pawns[BLACK] == black) return e;
+    e.pawns[WHITE] = white;
+    e.pawns[BLACK] = black;
+    e.filled = true;
+    work_out_colour(e, WHITE);
+    work_out_colour(e, BLACK);
+    return e;
+}

@@ -1,0 +1,17 @@
+// The full evaluation's pawn structure, internal to eval/: each colour's
+// pawn terms as middle- and end-game scores, its passed pawns and the
+// squares its pawns attack. They depend on the pawns alone, so they are
+// kept in a fixed-size table under the two pawn masks.
+#pragma once
+
+#include <cstdint>
+
+struct alignas(64) FullPawnStructure {
+    uint64_t pawns[2];  // the key
+    uint64_t passed[2];
+    uint64_t attacks[2];
+    int16_t mg[2], eg[2];
+    bool filled;
+};
+
+const FullPawnStructure &full_pawn_structure();

@@ -1,0 +1,111 @@
+// The full search's evaluation: colour symmetry, and pairs of positions
+// that any player ranks the same way.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/board.h"
+#include "board_fixture.h"
+#include "eval/eval.h"
+
+namespace {
+
+int score_of(const std::string &fen) {
+    init_hash_keys();
+    const char *error = load_fen(fen.c_str());
+    EXPECT_EQ(error, nullptr) << fen;
+    return evaluate_full();
+}
+
+// Every man moved to the same file on the mirrored rank, colours and the
+// side to move swapped, castling rights and the en-passant square with them.
+std::string mirrored(const std::string &fen) {
+    std::string placement = fen.substr(0, fen.find(' ')), rest = fen.substr(fen.find(' ') + 1);
+    std::string rows[8], out;
+    for (int r = 0, start = 0; r < 8; ++r) {
+        size_t end = placement.find('/', start);
+        rows[r] = placement.substr(start, end - start);
+        start = int(end) + 1;
+    }
+    for (int r = 7; r >= 0; --r) {
+        for (char ch : rows[r]) out += std::isalpha(ch) ? char(ch ^ 32) : ch;
+        if (r > 0) out += '/';
+    }
+    char to_move = rest[0] == 'w' ? 'b' : 'w';
+    std::string castling = rest.substr(2, rest.find(' ', 2) - 2), swapped;
+    for (char ch : castling) swapped += ch == '-' ? ch : char(ch ^ 32);
+    return out + ' ' + to_move + ' ' + swapped + " - 0 1";
+}
+
+TEST(FullEvaluation, MirroredPositionScoresTheSame) {
+    const char *positions[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8",
+        "2kr3r/ppp2ppp/2n5/8/3q4/2N5/PPP2PPP/2KR3R b - - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "4k3/pp3p1p/2p3p1/8/2P5/1P2P3/P2P1PPP/4K3 b - - 0 1",
+        "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+        "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1",
+        "3k4/3p4/8/K1P4r/8/8/8/8 b - - 0 1",
+        "8/8/4kb2/8/1B6/4K1P1/8/8 w - - 0 1",
+        "6k1/1R6/8/8/8/8/4b3/6K1 b - - 0 1",
+        "r2q1rk1/pP3ppp/2n5/3Np3/2B1n1b1/5N2/P4PPP/R2Q1RK1 w - - 0 14",
+    };
+    for (const char *fen : positions) {
+        SCOPED_TRACE(fen);
+        EXPECT_EQ(score_of(fen), score_of(mirrored(fen)));
+    }
+}
+
+// The first position of each pair is the better one for White, White to
+// move in both; the reason is what a player would say.
+struct Ranking {
+    const char *better, *worse, *why;
+};
+
+constexpr Ranking rankings[] = {
+    {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", "a pawn up"},
+    {"4k3/8/8/3PP3/8/8/8/4K3 w - - 0 1", "4k3/8/8/3P4/3P4/8/8/4K3 w - - 0 1",
+     "side by side beats doubled"},
+    {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "4k3/8/8/8/8/1P6/8/4K3 w - - 0 1",
+     "a passed pawn is worth more near promotion"},
+    {"6k1/q4ppp/8/8/8/8/5PPP/Q5K1 w - - 0 1", "6k1/q4ppp/8/8/8/6K1/5PPP/Q7 w - - 0 1",
+     "with queens on, the king stays behind its pawns"},
+    {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1",
+     "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1", "a developed knight"},
+    {"4k3/8/8/3N4/8/8/8/4K3 w - - 0 1", "4k3/8/8/8/8/8/8/N3K3 w - - 0 1",
+     "a knight in the centre beats one in the corner"},
+    {"4k3/8/8/8/8/8/8/RB2K3 w - - 0 1", "4k3/8/8/8/8/8/8/BN2K3 w - - 0 1",
+     "rook and bishop beat two minor pieces"},
+    {"2b1k3/8/8/8/8/8/8/2B1KB2 w - - 0 1", "2b1k3/8/8/8/8/8/8/1NB1K3 w - - 0 1",
+     "the bishop pair"},
+    {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "6k1/5ppp/8/8/8/8/5PPP/3N2K1 w - - 0 1",
+     "the exchange"},
+    {"3k4/8/8/8/8/8/P7/4K3 w - - 0 1", "3k4/8/8/8/8/8/8/3BK3 w - - 0 1",
+     "a lone bishop cannot win, a pawn can"},
+    {"6k1/5ppp/8/8/8/8/P4PPP/3R2K1 w - - 0 1", "6k1/5ppp/8/8/8/8/P4PPP/R5K1 w - - 0 1",
+     "a rook on the open file beats one behind its own pawn"},
+};
+
+TEST(FullEvaluation, RanksPositionsAsAPlayerWould) {
+    for (const Ranking &r : rankings) {
+        SCOPED_TRACE(r.why);
+        EXPECT_GT(score_of(r.better), score_of(r.worse));
+    }
+}
+
+// A position changed by moves scores the same read through the moves as
+// read afresh from its FEN, so the cached pawn terms follow the board.
+TEST(FullEvaluation, CachedPawnTermsFollowTheMoves) {
+    init_hash_keys();
+    ASSERT_EQ(load_fen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1"),
+              nullptr);
+    const char *moves[] = {"d2d4", "e5d4", "f3d4"};
+    for (const char *text : moves) ASSERT_TRUE(play(text)) << text;
+    int through_moves = evaluate_full_unchecked();
+    EXPECT_EQ(through_moves,
+              score_of("r1bqkbnr/pppp1ppp/2n5/8/3NP3/8/PPP2PPP/RNBQKB1R b KQkq - 0 1"));
+}
+
+}  // namespace
