@@ -5,6 +5,12 @@
 # The bounds are generous (responsiveness, not speed); under the sanitizers
 # they are wider still. Usage: uci_pipe.sh VORN VORN_PERFT
 set -u
+# Every session runs twice: with the classic search, then with the full one.
+if [ -z "${VORN_SEARCH:-}" ]; then
+  VORN_SEARCH=classic bash "$0" "$@" || exit 1
+  exec env VORN_SEARCH=full bash "$0" "$@"
+fi
+echo "--- the $VORN_SEARCH search"
 vorn=$(realpath "$1")
 failures=0
 work=$(mktemp -d)
@@ -31,6 +37,7 @@ start() {
   pid=$!
   exec 3>"$work/in"
   ask uci '^uciok$' 10000 >/dev/null || fail "no uciok"
+  send "setoption name Search value $VORN_SEARCH"
 }
 
 send() { printf '%s\n' "$1" >&3 2>/dev/null; }
