@@ -48,6 +48,9 @@ void print_uci_options();             // the "option name ..." lines
 void print_xboard_option_features();  // the feature option="..." lines
 // OwnBook: 1 while the engine may play moves from its book.
 extern int own_book;
+// Ponder: 1 while the engine may think on the reply it expects (UCI: it
+// names that reply after bestmove; XBoard: "hard" and "easy" set it too).
+extern int ponder_allowed;
 void run_xboard();
 void run_uci();
 // The UCI time budget for a move from the clock: a thirtieth of the time
@@ -70,6 +73,8 @@ void display_board();
 // Prints at most one result line for the position after a game move.
 // Needs ply 0 and the ply-0 move list of the current position.
 void announce_result();
+// The text of that line, without its line end; nullptr when none is due.
+const char *game_result();
 
 // ---- the engine's move choice (thinking.cpp) ----
 // The book move when the book has one, else the search's, with the
@@ -92,6 +97,15 @@ void for_each_depth_line(int score, void (*print)(int line, const RootLine &foun
 // hands that line to `print` (as line 0), so the output shows the move
 // played with the score and line the search gave it.
 void for_line_played(void (*print)(int line, const RootLine &found));
+// Whether the last choose_engine_move took its move from the book.
+extern int engine_move_from_book;
+// The line of the last completed depth is noted here by the front ends'
+// depth reports (the first two moves); forgotten before each search.
+void note_completed_line(int depth, int score);
+void forget_completed_line();
+// The reply the engine expects to `move`, which its last search chose: the
+// second move of the line that chose it; the empty move when unknown.
+Move expected_reply(Move move);
 // One XBoard thinking line for a completed depth: depth, score, elapsed
 // centiseconds, nodes and the line.
 void print_xboard_thinking(int depth, int score);
@@ -129,21 +143,33 @@ const char *read_word();
 bool read_number(int *value);
 // One line of at most size - 1 characters, line end included when it fits.
 bool read_line(char *buffer, int size);
-// One whole line without its line end (a line of more than a mebibyte is
-// taken in pieces); false at end of input.
+// One whole line without its line end (a line of more than LONGEST_LINE
+// bytes is taken in pieces); false at end of input.
+constexpr int LONGEST_LINE = 1 << 20;
 bool read_whole_line(std::string *line);
-// Never waits: copies the next pending line (line end included, if it has
-// one) without taking it; false when no whole line has arrived yet. A last
-// line without a line end counts once the input has ended.
-bool peek_pending_line(std::string *line);
-// Never waits: the first word of the next pending line (empty for a line
-// without one), up to a blank or a NUL; false when no whole line has
-// arrived yet.
-bool peek_pending_word(std::string *word);
-// Waits until a whole line is pending or the input has ended.
-void wait_for_pending_line();
-// True once the input has ended and nothing is left to read.
-bool input_has_ended();
+// Listening during a search. Shows `hear` every complete pending line it
+// has not yet heard, oldest first, cut into pieces of at most `piece` bytes
+// as the protocol's line reader cuts them (line end included), without
+// waiting. `hear` answers with LINE_ flags: a line taken is removed from
+// the input (it has been acted on); a line not taken stays, in order, for
+// the loop to carry out after the search; LINE_ENDS stops the listening
+// there and ends the search (a line that ends and is not taken is heard
+// again by the next look). A new listener, or the loop taking input,
+// starts the hearing again from the first pending line.
+constexpr int LINE_WAITS = 0;
+constexpr int LINE_TAKEN = 1;
+constexpr int LINE_ENDS = 2;
+// The results: nothing ended the search; a line did; the lines that wait
+// fill what the reader holds during a search (2 MiB), so nothing behind
+// them can be heard until the search ends.
+constexpr int LISTEN_QUIET = 0;
+constexpr int LISTEN_ENDED = 1;
+constexpr int LISTEN_FULL = 2;
+int listen_to_pending_lines(int (*hear)(const char *line, int length), int piece);
+// True once the source has reported its end, lines still pending or not.
+bool input_source_ended();
+// Waits until more bytes arrive or the input ends.
+void wait_for_input();
 void ignore_interrupts();
 // Parses an optionally signed decimal integer at `text` after blanks,
 // saturating; returns nullptr when there are no digits.

@@ -19,15 +19,21 @@ namespace {
 constexpr int READ_CHUNK = 4096;
 // Bytes already taken are dropped once this many have gathered.
 constexpr size_t KEEP_TAKEN = 1 << 16;
-// A line longer than this is taken in pieces of this length, so that no
-// input can make the reader hold more.
-constexpr size_t LONGEST_LINE = 1 << 20;
+// During a search the reader holds at most this many bytes of lines that
+// wait for its end; beyond it the listener is told the input is full.
+constexpr size_t MOST_HELD = 2 * LONGEST_LINE;
 
 std::FILE *source = stdin;
 // Bytes read but not yet taken: pending[taken..] in arrival order.
 std::string pending;
 size_t taken = 0;
 bool ended = false;  // the source reported its end (or an error)
+// The lines a listener has already heard and kept: pending[taken..heard).
+// They are heard again once the loop has taken something since, or by
+// another listener.
+size_t heard = 0;
+size_t heard_from = 0;  // the value of `taken` when they were heard
+int (*heard_by)(const char *, int) = nullptr;
 
 // A memory stream (in tests) has no descriptor and never makes us wait.
 int source_fd() { return fileno(source); }
@@ -60,6 +66,8 @@ bool read_more(bool wait) {
     }
     if (taken >= KEEP_TAKEN || (taken > 0 && taken == pending.size())) {
         pending.erase(0, taken);
+        heard = heard >= taken ? heard - taken : 0;
+        heard_from = heard_from == taken ? 0 : size_t(-1);
         taken = 0;
     }
     pending.append(chunk, size_t(n));
@@ -94,20 +102,13 @@ int saturate(bool negative, long long v) {
     return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
 }
 
-// Where the pending line that starts at `taken` ends (just past its line
-// end), or npos while it is incomplete.
-size_t pending_line_end() {
-    size_t nl = pending.find('\n', taken);
-    if (nl != std::string::npos) return nl + 1;
-    return pending.size() - taken >= LONGEST_LINE ? taken + LONGEST_LINE : nl;
-}
-
 }  // namespace
 
 void set_input_source(std::FILE *stream) {
     source = stream;
     pending.clear();
     taken = 0;
+    heard = heard_from = 0;
     ended = false;
 }
 
@@ -169,43 +170,50 @@ bool read_whole_line(std::string *line) {
     while ((c = next_byte()) != EOF) {
         if (c == '\n') return true;
         line->push_back(char(c));
-        if (line->size() == LONGEST_LINE) return true;
+        if (line->size() == size_t(LONGEST_LINE)) return true;
     }
     return !line->empty();
 }
 
-bool peek_pending_line(std::string *line) {
-    while (pending_line_end() == std::string::npos)
-        if (!read_more(false)) break;
-    size_t end = pending_line_end();
-    if (end == std::string::npos) {
-        // A last line without a line end counts once the input has ended.
-        if (!ended || taken == pending.size()) return false;
-        end = pending.size();
+namespace {
+
+// The end of the piece that starts at `at`: just past its line end, or
+// `piece` bytes on when no line end comes within them; npos while the
+// piece is incomplete (a last piece counts once the input has ended).
+size_t piece_end(size_t at, size_t piece) {
+    size_t nl = pending.find('\n', at);
+    if (nl != std::string::npos && nl - at < piece) return nl + 1;
+    if (pending.size() - at >= piece) return at + piece;
+    return ended && at < pending.size() ? pending.size() : std::string::npos;
+}
+
+}  // namespace
+
+int listen_to_pending_lines(int (*hear)(const char *line, int length), int piece) {
+    if (heard_from != taken || heard < taken || heard_by != hear) heard = taken;
+    heard_from = taken;
+    heard_by = hear;
+    for (;;) {
+        size_t end;
+        while ((end = piece_end(heard, size_t(piece))) != std::string::npos) {
+            int verdict = hear(pending.data() + heard, int(end - heard));
+            if (verdict & LINE_TAKEN)
+                pending.erase(heard, end - heard);
+            else if (!(verdict & LINE_ENDS))
+                heard = end;
+            // A line that ended the search and stays is heard again.
+            if (verdict & LINE_ENDS) return LISTEN_ENDED;
+        }
+        if (pending.size() - taken >= MOST_HELD) return LISTEN_FULL;
+        bool had_ended = ended;
+        // At the end of input a last line without its line end is heard.
+        if (!read_more(false) && (had_ended || !ended)) return LISTEN_QUIET;
+        heard_from = taken;  // reading may have moved the bytes
     }
-    line->assign(pending, taken, end - taken);
-    return true;
 }
 
-bool peek_pending_word(std::string *word) {
-    static std::string line;  // kept, so that polling allocates once
-    if (!peek_pending_line(&line)) return false;
-    size_t start = 0;
-    while (start < line.size() && std::isspace((unsigned char)line[start])) ++start;
-    size_t end = start;
-    while (end < line.size() && line[end] != 0 && !std::isspace((unsigned char)line[end])) ++end;
-    word->assign(line, start, end - start);
-    return true;
-}
+bool input_source_ended() { return ended; }
 
-void wait_for_pending_line() {
-    std::string line;
-    while (!peek_pending_line(&line) && !ended) read_more(true);
-}
-
-bool input_has_ended() {
-    std::string line;
-    return !peek_pending_line(&line) && ended;
-}
+void wait_for_input() { read_more(true); }
 
 void ignore_interrupts() { std::signal(SIGINT, SIG_IGN); }

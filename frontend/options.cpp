@@ -10,11 +10,17 @@
 #include "frontend.h"
 
 int own_book = 1;
+int ponder_allowed = 0;
 
 namespace {
 
 const char *use_book(int on) {
     own_book = on;
+    return nullptr;
+}
+
+const char *allow_ponder(int on) {
+    ponder_allowed = on;
     return nullptr;
 }
 
@@ -59,6 +65,7 @@ constexpr EngineOption engine_options[] = {
     {"MultiPV", OPTION_SPIN, 1, 1, MAX_ROOT_LINES, {}, show_lines},
     {"UCI_LimitStrength", OPTION_CHECK, 0, 0, 1, {}, limit_to_strength},
     {"UCI_Elo", OPTION_SPIN, 1500, WEAKEST_ELO, STRONGEST_ELO, {}, choose_elo},
+    {"Ponder", OPTION_CHECK, 0, 0, 1, {}, allow_ponder},
 };
 constexpr int OPTION_COUNT = int(sizeof engine_options / sizeof engine_options[0]);
 

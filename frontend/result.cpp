@@ -5,19 +5,17 @@
 #include "../board/board.h"
 #include "frontend.h"
 
-void announce_result() {
+const char *game_result() {
     if (!has_legal_move()) {
-        if (!king_in_check(side))
-            std::printf("1/2-1/2 {Stalemate}\n");
-        else if (side == WHITE)
-            std::printf("0-1 {Black mates}\n");
-        else
-            std::printf("1-0 {White mates}\n");
-        return;
+        if (!king_in_check(side)) return "1/2-1/2 {Stalemate}";
+        return side == WHITE ? "0-1 {Black mates}" : "1-0 {White mates}";
     }
     // Exactly three earlier occurrences: the fourth time on the board.
-    if (count_repetitions() == 3)
-        std::printf("1/2-1/2 {Draw by repetition}\n");
-    else if (halfmove_clock >= 100)
-        std::printf("1/2-1/2 {Draw by fifty move rule}\n");
+    if (count_repetitions() == 3) return "1/2-1/2 {Draw by repetition}";
+    if (halfmove_clock >= 100) return "1/2-1/2 {Draw by fifty move rule}";
+    return nullptr;
+}
+
+void announce_result() {
+    if (const char *result = game_result()) std::printf("%s\n", result);
 }

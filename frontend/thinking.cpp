@@ -9,6 +9,7 @@
 #include "frontend.h"
 
 int (*search_input_poll)() = nullptr;
+int engine_move_from_book = 0;
 
 void print_moves(const Move *moves, int length) {
     for (int j = 0; j < length; ++j) std::printf(" %s", move_to_text(moves[j]));
@@ -36,6 +37,8 @@ void for_line_played(void (*print)(int line, const RootLine &found)) {
 
 namespace {
 
+Move completed_line[2];
+
 void console_header() { std::printf("ply      nodes  score  pv\n"); }
 
 int depth_reported;  // the depth whose lines are being printed
@@ -46,6 +49,7 @@ void console_line(int, const RootLine &found) {
 }
 
 void console_depth(int depth, int score) {
+    note_completed_line(depth, score);
     depth_reported = depth;
     for_each_depth_line(score, console_line);
 }
@@ -58,20 +62,38 @@ void xboard_line(int, const RootLine &found) {
 
 }  // namespace
 
+void note_completed_line(int, int) {
+    completed_line[0] = pv_length[0] > 0 ? pv_table[0][0] : NO_MOVE;
+    completed_line[1] = pv_length[0] > 1 ? pv_table[0][1] : NO_MOVE;
+}
+
+void forget_completed_line() { completed_line[0] = completed_line[1] = NO_MOVE; }
+
+// A depth cut short may have changed the move, and then holds its line in
+// pv_table[0]; one that changed nothing may have left pv_length[0] at 0.
+Move expected_reply(Move move) {
+    if (pv_length[0] >= 2 && same_move(pv_table[0][0], move)) return pv_table[0][1];
+    if (same_move(completed_line[0], move)) return completed_line[1];
+    return NO_MOVE;
+}
+
 int search_centiseconds() { return int(ms_between(search_start_ms, get_ms()) / 10); }
 
 void print_xboard_thinking(int depth, int score) {
+    note_completed_line(depth, score);
     depth_reported = depth;
     for_each_depth_line(score, xboard_line);
 }
 
 void choose_engine_move(int post_mode) {
     int book_move = own_book ? probe_book() : -1;
+    engine_move_from_book = book_move != -1;
     if (book_move != -1) {
         pv_table[0][0] = move_from_bits(uint32_t(book_move));
         return;
     }
-    SearchListener how = {nullptr, nullptr, search_input_poll};
+    forget_completed_line();
+    SearchListener how = {nullptr, note_completed_line, search_input_poll};
     if (post_mode == POST_CONSOLE) {
         how.started = console_header;
         how.depth_done = console_depth;

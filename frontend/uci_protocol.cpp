@@ -7,6 +7,7 @@
 //   position startpos [moves ..]  the game from scratch, then its moves  info string on a
 //   position fen FEN [moves ..]                                          refused FEN or move
 //   go [parameters]               search the position (see below)       info lines, bestmove
+//                                                                        [ponder REPLY]
 //   stop                          ends the search under way              its bestmove
 //   ponderhit                     a "go ponder" search goes on the clock -
 //   setoption name N [value V]    an option of the table (options.cpp)   info string if refused
@@ -21,10 +22,13 @@
 // ponder (no bestmove before stop, or before ponderhit for ponder). A go
 // with no limit at all searches as infinite does, until stop.
 //
-// During a search only the next pending line is looked at: isready is
-// answered, stop ends the search, quit ends it and the program (with no
-// bestmove), ponderhit puts a ponder search on the clock; any other line
-// waits until the search is over and is then carried out in order.
+// During a search every pending line is heard, wherever it stands: isready
+// is answered, stop ends the search, quit ends it and the program (with no
+// bestmove), ponderhit puts a ponder search on the clock, lines that
+// command nothing are dropped; any other line waits until the search is
+// over and is then carried out in order. Every bestmove follows an info
+// line whose line begins with its move ("info string book move" for the
+// book's).
 #include <cctype>
 #include <climits>
 #include <cstdarg>
@@ -35,6 +39,7 @@
 
 #include "../board/board.h"
 #include "../book/book.h"
+#include "../eval/eval.h"
 #include "../search/search.h"
 #include "frontend.h"
 
@@ -113,63 +118,94 @@ bool looks_like_move(const std::string &w) {
 
 // ---- listening while a search runs or waits for stop ----
 
-enum class Heard { Nothing, Ready, Stop, Quit, Ponderhit, Other, Ended };
+// The words that name a command; "quit" is not in the table (the loop
+// ends on it), but is a command word all the same.
+bool is_command(const char *word, size_t length);
 
-// Looks at the next pending line; takes it only when it is one of the
-// commands a search answers (or blank, which commands nothing).
-// The buffers are kept from poll to poll, so that a search that has a
-// long line waiting allocates nothing after its first look.
-Heard listen() {
-    static std::string line, word;
-    if (!peek_pending_word(&word)) return input_has_ended() ? Heard::Ended : Heard::Nothing;
-    if (word == "quit") return Heard::Quit;  // left for the loop, which then ends
-    if (word != "" && word != "isready" && word != "stop" && word != "ponderhit")
-        return Heard::Other;
-    read_whole_line(&line);
-    if (word == "isready") send("readyok\n");
-    return word == "stop" ? Heard::Stop : word == "ponderhit" ? Heard::Ponderhit : Heard::Ready;
+bool word_is(const char *word, size_t length, const char *name) {
+    return std::strlen(name) == length && std::memcmp(word, name, length) == 0;
 }
 
-// The clock takes over from now; it can only shorten the search.
-void ponder_hit() {
-    if (!search.pondering) return;
-    search.pondering = false;
-    long long until = (long long)ms_between(search_start_ms, get_ms()) + search.ponder_budget_ms;
-    if (search.ponder_budget_ms != INFINITE_MS && until < time_limit_ms) time_limit_ms = int(until);
-    if (search.clock_known) {
-        set_game_clock(search.clock_left_ms, search.clock_increment_ms, search.moves_to_go);
-        restart_time_budget();
+// The first command word of text[0..length), skipping the unknown words
+// before it, as the loop does; nullptr when there is none.
+const char *first_command(const char *text, size_t length, size_t *word_length) {
+    size_t i = 0;
+    for (;;) {
+        while (i < length && std::isspace((unsigned char)text[i])) ++i;
+        if (i == length) return nullptr;
+        size_t start = i;
+        while (i < length && !std::isspace((unsigned char)text[i])) ++i;
+        if (is_command(text + start, i - start)) {
+            *word_length = i - start;
+            return text + start;
+        }
     }
-    search.bounded = search.bounded || time_limit_ms != INFINITE_MS;
 }
 
-// What the search polls with; nonzero ends it.
+// The clock takes over from now. Returns true when the search has already
+// gone as deep as the go allows.
+bool ponder_hit() {
+    if (!search.pondering) return false;
+    search.pondering = false;
+    if (search.clock_known)
+        set_game_clock(search.clock_left_ms, search.clock_increment_ms, search.moves_to_go);
+    if (search.ponder_budget_ms == INFINITE_MS) return false;
+    search.bounded = true;
+    return put_search_on_clock(search.ponder_budget_ms, depth_limit);
+}
+
+// The lines a search acts on wherever they stand among the pending ones:
+// isready, ponderhit, stop and quit; lines that command nothing are
+// dropped; every other line waits, in order, for the search to end. Once
+// the search is `over` and only waits for its stop, any other command is
+// the stop the GUI forgot: it ends the wait and is carried out next.
+int hear(const char *text, int length, bool over) {
+    size_t n = 0;
+    const char *w = first_command(text, size_t(length), &n);
+    if (w == nullptr || word_is(w, n, "debug") || word_is(w, n, "register")) return LINE_TAKEN;
+    if (word_is(w, n, "isready")) {
+        send("readyok\n");
+        return LINE_TAKEN;
+    }
+    if (word_is(w, n, "ponderhit")) {
+        bool waited = search.pondering, done = ponder_hit();
+        bool ends = over ? waited && !search.infinite : done;
+        return ends ? LINE_TAKEN | LINE_ENDS : LINE_TAKEN;
+    }
+    if (word_is(w, n, "stop")) {
+        search.stopped = true;
+        return LINE_TAKEN | LINE_ENDS;
+    }
+    if (word_is(w, n, "quit")) {
+        search.quit = true;
+        return LINE_TAKEN | LINE_ENDS;
+    }
+    if (!over) return LINE_WAITS;
+    search.stopped = true;  // the stop the GUI forgot; the line is carried out next
+    return LINE_ENDS;
+}
+
+int hear_in_search(const char *text, int length) { return hear(text, length, false); }
+int hear_after_search(const char *text, int length) { return hear(text, length, true); }
+
+// What the search polls with; nonzero ends it. The end of input ends a
+// search that has no limit of its own; so does a flood of waiting lines
+// too large to hold, since nothing behind it can be heard.
 int search_poll() {
     if (node_count >= search.nodes) return 1;
-    for (;;) {
-        switch (listen()) {
-        case Heard::Ready: continue;
-        case Heard::Ponderhit: ponder_hit(); continue;
-        case Heard::Stop: search.stopped = true; return 1;
-        case Heard::Quit: search.quit = true; return 1;
-        case Heard::Ended: return search.bounded ? 0 : 1;
-        default: return 0;
-        }
-    }
+    int heard = listen_to_pending_lines(hear_in_search, LONGEST_LINE);
+    if (heard != LISTEN_QUIET) return 1;
+    return input_source_ended() && !search.bounded ? 1 : 0;
 }
 
-// After a search that ended by itself while bestmove must wait for stop.
-// A command other than the search's own ends the wait too: a GUI that
-// forgot its stop gets its bestmove, and the command is carried out next.
+// After a search that ended by itself while bestmove must wait for stop
+// (or for ponderhit).
 void wait_for_stop() {
     while (!search.stopped && !search.quit && (search.infinite || search.pondering)) {
-        switch (listen()) {
-        case Heard::Nothing: wait_for_pending_line(); break;
-        case Heard::Ready: break;
-        case Heard::Ponderhit: search.pondering = false; break;
-        case Heard::Quit: search.quit = true; break;
-        default: search.stopped = true; break;
-        }
+        int heard = listen_to_pending_lines(hear_after_search, LONGEST_LINE);
+        if (heard == LISTEN_ENDED) continue;
+        if (heard == LISTEN_FULL || input_source_ended()) search.stopped = true;
+        else wait_for_input();
     }
 }
 
@@ -187,12 +223,29 @@ void print_score(int score) {
         std::printf(" score cp %d", score);
 }
 
+// The first move of the last info line's line.
+Move reported_move;
+
 int depth_reported;
 
-// With several lines wanted each carries its number, best first.
+// The moves of a line up to the one that brings the fifty-move count to
+// 100: the game is drawn there, and GUIs take what follows as moves after
+// the end of the game.
+int moves_within_fifty_move_rule(const Move *moves, int length) {
+    int count = halfmove_clock;
+    for (int j = 0; j < length; ++j) {
+        count = moves[j].flags & (MOVE_CAPTURE | MOVE_PAWN) ? 0 : count + 1;
+        if (count >= 100) return j + 1;
+    }
+    return length;
+}
+
+// With several lines wanted each carries its number, best first; line 0
+// or 1 is the move the search would play.
 void print_info_line(int line, const RootLine &found) {
     long long ms = ms_between(search_start_ms, get_ms());
     long long nodes = node_count;
+    if (line <= 1) reported_move = found.length > 0 ? found.moves[0] : NO_MOVE;
     std::printf("info depth %d", depth_reported);
     if (search_mode == SEARCH_FULL) std::printf(" seldepth %d", selective_depth);
     if (line > 0) std::printf(" multipv %d", line);
@@ -200,12 +253,43 @@ void print_info_line(int line, const RootLine &found) {
     std::printf(" nodes %lld time %lld nps %lld", nodes, ms, ms > 0 ? nodes * 1000 / ms : 0);
     if (search_mode == SEARCH_FULL) std::printf(" hashfull %d", hash_permille_full());
     std::printf(" pv");
-    print_moves(found.moves, found.length);
+    print_moves(found.moves, moves_within_fifty_move_rule(found.moves, found.length));
 }
 
 void print_info(int depth, int score) {
+    note_completed_line(depth, score);
     depth_reported = depth;
     for_each_depth_line(score, print_info_line);
+}
+
+// A move no search gave (the book's, or one played with no time to search
+// a depth): an info line of depth 0 with the static score, and the counts
+// of the search that did not finish a depth, if one ran.
+void print_unsearched_move(Move move, bool searched) {
+    long long ms = searched ? ms_between(search_start_ms, get_ms()) : 0;
+    long long nodes = searched ? node_count : 0;
+    std::printf("info depth 0");
+    print_score(evaluate());
+    std::printf(" nodes %lld time %lld nps %lld pv", nodes, ms, ms > 0 ? nodes * 1000 / ms : 0);
+    std::printf(" %s\n", move_to_text(move));
+    std::fflush(stdout);
+}
+
+// GUIs take the last info line as the line of the move played. When a
+// depth cut short changed the move, one more line gives that depth, the
+// score and line that changed it.
+void report_move_played(Move move) {
+    if (same_move(move, reported_move)) return;
+    if (pv_length[0] == 0 || !same_move(pv_table[0][0], move)) {
+        print_unsearched_move(move, true);
+        return;
+    }
+    static RootLine cut_short;  // kept: a line is large
+    cut_short.score = root_score;
+    cut_short.length = pv_length[0];
+    for (int j = 0; j < cut_short.length; ++j) cut_short.moves[j] = pv_table[0][j];
+    depth_reported = search_depth;
+    print_info_line(root_lines_wanted > 1 ? 1 : 0, cut_short);
 }
 
 // ---- go ----
@@ -331,16 +415,47 @@ Move search_move(const GoRequest &go) {
         return NO_MOVE;
     }
     Move book_move;
-    if (book_answers(go, &book_move)) return book_move;
+    forget_completed_line();
+    if (book_answers(go, &book_move)) {
+        send("info string book move\n");
+        print_unsearched_move(book_move, false);
+        return book_move;
+    }
     restrict_root_moves(go.searchmoves.data(), int(go.searchmoves.size()));
     SearchListener how = {nullptr, print_info, search_poll};
+    reported_move = NO_MOVE;
     search_engine_move(how);
     depth_reported = root_lines_depth;
     for_line_played(print_info_line);
     restrict_root_moves(nullptr, 0);
+    Move move = pv_table[0][0];
+    report_move_played(move);
     ply = 0;
     generate_moves();  // the search reordered the ply-0 list
-    return pv_table[0][0];
+    return move;
+}
+
+// A reply is named after bestmove when Ponder is on and the reply is
+// known: the GUI may then ponder on it with "go ponder".
+Move ponder_reply(Move move) {
+    Move reply = expected_reply(move);
+    if (!ponder_allowed || is_empty_move(reply) || !record_game_move(move)) return NO_MOVE;
+    Move named = NO_MOVE;
+    if (legal_move_named(move_to_text(reply), &named) && !same_move(named, reply)) named = NO_MOVE;
+    if (game_result() != nullptr) named = NO_MOVE;  // the move ends the game
+    take_back_moves(1);
+    return named;
+}
+
+void print_bestmove(Move move) {
+    if (is_empty_move(move)) {
+        send("bestmove 0000\n");
+        return;
+    }
+    Move reply = ponder_reply(move);
+    std::printf("bestmove %s", move_to_text(move));
+    if (!is_empty_move(reply)) std::printf(" ponder %s", move_to_text(reply));
+    send("\n");
 }
 
 void cmd_go(const Words &words) {
@@ -350,7 +465,7 @@ void cmd_go(const Words &words) {
     Move move = search_move(go);
     wait_for_stop();
     if (search.quit) return;
-    send("bestmove %s\n", is_empty_move(move) ? "0000" : move_to_text(move));
+    print_bestmove(move);
 }
 
 // ---- position ----
@@ -426,9 +541,10 @@ constexpr Command commands[] = {
     {"stop", cmd_nothing},    {"ponderhit", cmd_nothing}, {"debug", cmd_nothing},
     {"register", cmd_nothing}};
 
-bool is_command(const std::string &word) {
+bool is_command(const char *word, size_t length) {
+    if (word_is(word, length, "quit")) return true;
     for (const Command &c : commands)
-        if (word == c.word) return true;
+        if (word_is(word, length, c.word)) return true;
     return false;
 }
 
@@ -449,14 +565,16 @@ void run_uci() {
     start_new_game();
     std::string line;
     while (read_whole_line(&line)) {
-        Words words = split_words(line);
         // Unknown words before a command are skipped, and the rest of the
         // line is read as if it began there.
-        while (!words.empty() && words[0] != "quit" && !is_command(words[0]))
-            words.erase(words.begin());
-        if (words.empty()) continue;
+        size_t n;
+        const char *start = first_command(line.data(), line.size(), &n);
+        if (start == nullptr) continue;
+        Words words = split_words(line.substr(size_t(start - line.data())));
         if (words[0] == "quit") return;
+        search.quit = false;
         for (const Command &c : commands)
             if (words[0] == c.word) c.run(words);
+        if (search.quit) return;  // heard during a search
     }
 }

@@ -2,7 +2,8 @@
 //
 //   command                 effect                                 reply
 //   xboard                  nothing                                -
-//   new                     initial position, engine plays Black  -
+//   new                     initial position, engine plays Black,  -
+//                           the depth of sd removed
 //   quit                    leave the loop                         -
 //   force                   engine plays neither side              -
 //   white / black           that side to move, engine the other   -
@@ -16,15 +17,16 @@
 //   ping N                  -                                      pong N
 //   told TEXT               -                                      tellics kibitz, draw
 //   whispered heardkibitz heardshout heardsshout ics otim accepted
-//   rejected computer name random: ignored
-//   hard / easy             -                                      not implemented /
-//                                                                  not pondering
+//   rejected computer name random draw: ignored (a draw offer is declined
+//   by saying nothing)
+//   result ...              the game is over: engine plays neither -
+//   hard / easy             pondering on / off                     -
+//   ponder [off]            pondering on / off                     -
 //   go                      engine plays the side to move          its move
 //   hint                    silent search, position kept           Hint: MOVE
 //   undo / remove           take back one / two moves              -
 //   post / nopost           thinking lines on / off                -
-//   setboard FEN            install the position, engine in force  tellusererror on a
-//                                                                  refused FEN
+//   setboard FEN            install the position, engine in force  see set_board
 //   analyze                 analyse the position until exit        thinking lines
 //   exit                    leave analysis, engine plays neither  -
 //   option NAME=VALUE       set an option of the table (options.cpp) Error (WHY): ... if
@@ -34,20 +36,29 @@
 //   .                       in analysis: the search's progress     stat01: ...
 //                           (elsewhere ignored)
 //   ?                       while thinking on its move: move now   its move
-//   anything else           a move from the start of the line      error if illegal
+//   anything else           a move from the start of the line      Illegal move: WORD
+//                                                                  for a word shaped
+//                                                                  as a move, else an
+//                                                                  unknown-command error
 //
-// While the engine thinks on its own move (after go, a move, or hint) only
-// "?" acts at once; any other line waits, and the lines behind it, until
-// the move is played. In analysis every line acts at once: "." and "ping"
-// are answered while the search goes on, anything else ends the search and
-// is carried out, and analysis starts again on a changed position.
+// While a search runs every pending line is heard at once (see the
+// listening section): thinking on its own move, "?" plays at once, the
+// words of stops_thinking end the search without a move and are then
+// carried out, and the other lines wait, in order, until the move is
+// played. In analysis "." and "ping" are answered while the search goes
+// on and anything else ends the search and is carried out; analysis starts
+// again on a changed position. Pondering (after its move, on the reply it
+// expects) takes the expected move as the start of its own timed search.
+// "quit" and the end of input end the program at once.
 #include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "../board/board.h"
+#include "../book/book.h"
 #include "../search/search.h"
 #include "frontend.h"
 
@@ -68,6 +79,16 @@ bool time_fixed = false;
 // has not been analysed to the end.
 bool analyzing = false;
 bool analysis_due = false;
+// The depth the limits would have without "sd": "new" puts it back.
+int free_depth = 4;
+
+// How the last search ended on a line: "?" (or a flood of waiting lines)
+// moves now; a line of stops_thinking ends it without a move, and the
+// engine's turn is then held until the loop has carried that line out;
+// "quit" or the end of input end the program.
+enum class Ended { Not, MoveNow, Line, Quit };
+Ended search_end = Ended::Not;
+bool turn_held = false;
 
 char line[LINE_SIZE];
 char word[LINE_SIZE];
@@ -147,14 +168,28 @@ bool set_side_to_move(int color) {
 
 Next cmd_nothing() { return Next::Loop; }
 
+// Four coordinate characters, and perhaps a promotion letter: a word the
+// GUI means as a move.
+bool has_move_shape(const char *w) {
+    auto in = [](char c, char low, char high) { return c >= low && c <= high; };
+    size_t n = std::strlen(w);
+    return (n == 4 || (n == 5 && std::isalpha((unsigned char)w[4]))) && in(w[0], 'a', 'h') &&
+           in(w[1], '1', '8') && in(w[2], 'a', 'h') && in(w[3], '1', '8');
+}
+
 // A word that names no command is a move.
 Next not_a_command() {
-    if (position_refused || !play_typed_move(line)) reply_error("unknown command");
+    if (!position_refused && play_typed_move(line)) return Next::Loop;
+    if (has_move_shape(word))
+        std::printf("Illegal move: %s\n", word);
+    else
+        reply_error("unknown command");
     return Next::Loop;
 }
 Next cmd_new() {
     start_new_game();
     engine_side = analyzing ? EMPTY : BLACK;
+    if (depth_fixed) depth_limit = free_depth;
     clear_hash_table();
     depth_fixed = false;
     position_refused = 0;
@@ -170,7 +205,10 @@ Next cmd_black() { if (set_side_to_move(BLACK)) engine_side = WHITE; return Next
 void set_time_keeping_fixed(void (*set_time)(int), int n, bool may_change_time) {
     int depth = depth_limit, time = time_limit_ms;
     set_time(n);
-    if (depth_fixed) depth_limit = depth;
+    if (depth_fixed) {
+        free_depth = depth_limit;
+        depth_limit = depth;
+    }
     if (!may_change_time) time_limit_ms = time;
 }
 
@@ -184,6 +222,7 @@ Next cmd_st() {
 Next cmd_sd() {
     int n;
     if (!command_number(&n)) return Next::Loop;
+    if (!depth_fixed) free_depth = depth_limit;
     depth_limit = n;
     depth_fixed = true;
     return Next::Loop;
@@ -218,12 +257,13 @@ Next cmd_level() {
     return Next::Loop;
 }
 
+// The GUI waits for done=1, so it comes last, after the options.
 Next cmd_protover() {
     print_xboard_option_features();
     std::printf("feature memory=1\n");
     std::printf("feature colors=1 myname=\"VORN 1.81a (bugfix) by Brannoc\"");
     std::printf(" time=1 pause=0 variants=\"normal\" ping=1");
-    std::printf(" name=1 reuse=1 setboard=1 ics=1 done=1\n");
+    std::printf(" name=1 reuse=1 setboard=1 ics=1 analyze=1 sigint=0 draw=0 done=1\n");
     return Next::Loop;
 }
 
@@ -290,17 +330,33 @@ Next cmd_told() {
     return Next::Loop;
 }
 
-Next cmd_hard() { std::printf("not implemented\n"); return Next::Loop; }
-Next cmd_easy() { std::printf("not pondering\n"); return Next::Loop; }
+// Pondering is the Ponder option of the table, so that the option line
+// and these commands agree.
+void set_pondering(bool on) {
+    std::string why;
+    set_engine_option("Ponder", on ? "true" : "false", &why);
+}
+Next cmd_hard() { set_pondering(true); return Next::Loop; }
+Next cmd_easy() { set_pondering(false); return Next::Loop; }
+Next cmd_ponder() {
+    char setting[LINE_SIZE];
+    set_pondering(std::sscanf(line, "%*s %255s", setting) != 1 || std::strcmp(setting, "off") != 0);
+    return Next::Loop;
+}
+// The game is over: whatever the engine was to play, it now plays neither
+// side, so it does not think again before the GUI's next game.
+Next cmd_result() { engine_side = EMPTY; return Next::Loop; }
 Next cmd_go() { engine_side = side; return Next::Loop; }
 
 // The search reorders the ply-0 list, on whose order promotion parsing
 // depends, so the list is generated again afterwards.
 Next cmd_hint() {
+    search_end = Ended::Not;
     Move m = choose_game_move(POST_NONE);
     ply = 0;
     generate_moves();
-    if (!is_empty_move(m)) std::printf("Hint: %s\n", move_to_text(m));
+    bool ended_by_line = search_end == Ended::Line || search_end == Ended::Quit;
+    if (!is_empty_move(m) && !ended_by_line) std::printf("Hint: %s\n", move_to_text(m));
     return Next::Loop;
 }
 
@@ -309,11 +365,31 @@ Next cmd_remove() { take_back_moves(2); return Next::Loop; }
 Next cmd_post() { post_mode = POST_XBOARD; return Next::Loop; }
 Next cmd_nopost() { post_mode = POST_NONE; return Next::Loop; }
 
+// A board with no king of either colour is what GUIs send to clear the
+// engine's position (after analysis, for instance); refusing it is no news
+// for the user.
+bool is_reset_board(const char *fen) {
+    while (*fen != 0 && std::isspace((unsigned char)*fen)) ++fen;
+    size_t n = std::strcspn(fen, " \t\r\n\v\f");
+    return n > 0 && std::memchr(fen, 'K', n) == nullptr && std::memchr(fen, 'k', n) == nullptr;
+}
+
+// A refused position gets an error dialog in the GUI, except a reset
+// board, which is answered with a plain error line naming the FEN.
+void refuse_position(const char *fen) {
+    if (is_reset_board(fen)) {
+        while (std::isspace((unsigned char)*fen)) ++fen;
+        std::printf("Error (illegal position): %.*s\n", int(std::strcspn(fen, "\r\n")), fen);
+    } else {
+        std::printf("tellusererror Illegal position\n");
+    }
+    position_refused = 1;
+}
+
 Next cmd_setboard() {
     const char *fen = std::strstr(line, "setboard") + std::strlen("setboard");
     if (load_fen(fen) != nullptr) {
-        std::printf("tellusererror Illegal position\n");
-        position_refused = 1;
+        refuse_position(fen);
         return Next::Loop;
     }
     generate_moves();
@@ -325,18 +401,75 @@ Next cmd_setboard() {
 
 // ---- listening while the engine thinks ----
 
-void take_pending_line() {
-    read_line(line, LINE_SIZE);
+constexpr int LINE_PIECE = LINE_SIZE - 1;  // the loop's reader cuts lines so
+
+// The first word of a heard line as the loop reads it: after blanks, up to
+// a blank or a NUL. Returns its length.
+size_t heard_word(const char *text, int length, const char **word_start) {
+    int i = 0;
+    while (i < length && std::isspace((unsigned char)text[i])) ++i;
+    int end = i;
+    while (end < length && text[end] != 0 && !std::isspace((unsigned char)text[end])) ++end;
+    *word_start = text + i;
+    return size_t(end - i);
+}
+
+bool is_word(const char *w, size_t n, const char *name) {
+    return std::strlen(name) == n && std::memcmp(w, name, n) == 0;
+}
+
+// The lines that end the engine's thinking on its own move without its
+// move: each changes the game, or leaves it.
+constexpr const char *stopping_words[] = {"force", "new",  "result", "setboard", "white", "black",
+                                          "undo",  "remove", "analyze", "exit",   "quit"};
+
+bool stops_thinking(const char *w, size_t n) {
+    for (const char *s : stopping_words)
+        if (is_word(w, n, s)) return true;
+    return false;
+}
+
+// Makes a heard line the loop's line, so that a command can be carried
+// out from inside the search's poll.
+void take_heard_line(const char *text, int length) {
+    int n = length < LINE_SIZE - 1 ? length : LINE_SIZE - 1;
+    std::memcpy(line, text, size_t(n));
+    line[n] = 0;
     if (std::sscanf(line, "%255s", word) != 1) word[0] = 0;
 }
 
-// Thinking on its own move, the engine hears only "move now".
-int move_now_poll() {
-    static std::string first;
-    if (!peek_pending_word(&first) || first != "?") return 0;
-    take_pending_line();
+// Thinking on its own move: "?" moves now, the stopping words end the
+// search without a move, blank lines are dropped, the rest waits.
+int hear_thinking(const char *text, int length) {
+    const char *w;
+    size_t n = heard_word(text, length, &w);
+    if (n == 0) return LINE_TAKEN;
+    if (is_word(w, n, "?")) {
+        search_end = Ended::MoveNow;
+        return LINE_TAKEN | LINE_ENDS;
+    }
+    if (is_word(w, n, "quit")) {
+        search_end = Ended::Quit;
+        return LINE_TAKEN | LINE_ENDS;
+    }
+    if (!stops_thinking(w, n)) return LINE_WAITS;
+    search_end = Ended::Line;
+    turn_held = true;
+    return LINE_ENDS;
+}
+
+// Polls with `hear`; the end of input ends the search and the program, a
+// flood of waiting lines too large to hold moves now.
+int poll_with(int (*hear)(const char *, int)) {
+    int heard = listen_to_pending_lines(hear, LINE_PIECE);
+    if (heard == LISTEN_FULL) search_end = Ended::MoveNow;
+    if (heard != LISTEN_QUIET) return 1;
+    if (!input_source_ended()) return 0;
+    search_end = Ended::Quit;
     return 1;
 }
+
+int thinking_poll() { return poll_with(hear_thinking); }
 
 // The legal root moves of the position under analysis, for "stat01".
 Move analysis_moves[MAX_PLY_MOVES];
@@ -382,23 +515,29 @@ void print_status(int elapsed_cs, bool searching) {
 }
 
 // In analysis every line acts at once: "." and "ping" are answered while
-// the search goes on, anything else (and the end of input) ends it.
-int analysis_poll() {
-    static std::string first;
-    if (!peek_pending_word(&first)) return input_has_ended() ? 1 : 0;
-    bool status = first == ".", ping = first == "ping";
-    if (!first.empty() && !status && !ping) return 1;
-    take_pending_line();  // a line without a word is skipped, as always
-    if (status) print_status(search_centiseconds(), true);
-    if (ping) cmd_ping();
+// the search goes on, anything else ends it and is carried out next.
+int hear_analysing(const char *text, int length) {
+    const char *w;
+    size_t n = heard_word(text, length, &w);
+    if (is_word(w, n, "quit")) {
+        search_end = Ended::Quit;
+        return LINE_TAKEN | LINE_ENDS;
+    }
+    if (n != 0 && !is_word(w, n, ".") && !is_word(w, n, "ping")) return LINE_ENDS;
+    take_heard_line(text, length);  // a line without a word is dropped
+    if (is_word(w, n, ".")) print_status(search_centiseconds(), true);
+    if (is_word(w, n, "ping")) cmd_ping();
     std::fflush(stdout);
-    return 0;
+    return LINE_TAKEN;
 }
+
+int analysis_poll() { return poll_with(hear_analysing); }
 
 // Searches the position with no limit but the deepest ply, printing every
 // depth, and never plays. Ends early when a line arrives; `analysis_due`
 // then stays set, so that the search starts again after that line.
 void analyse() {
+    search_end = Ended::Not;
     list_analysis_moves();
     int saved_time = time_limit_ms, saved_depth = depth_limit;
     time_limit_ms = INT_MAX;
@@ -463,16 +602,175 @@ constexpr Command commands[] = {
     {"nopost", cmd_nopost},      {"setboard", cmd_setboard},
     {"analyze", cmd_analyze},    {"exit", cmd_exit},
     {".", cmd_status},           {"option", cmd_option},
-    {"memory", cmd_memory}};
+    {"memory", cmd_memory},      {"result", cmd_result},
+    {"draw", cmd_nothing},       {"ponder", cmd_ponder}};
 
-void engine_turn() {
-    Move m = choose_game_move(post_mode);
-    if (is_empty_move(m)) {
-        engine_side = EMPTY;
-        return;
+// ---- pondering ----
+// After its move the engine plays the reply it expects on the board and
+// searches the position after it with no limit. The GUI's move, when it is
+// that reply, turns the search into the engine's own, put on the clock
+// from that moment; any other line ends it, the reply is taken back and
+// the line carried out. While pondering, "ping" is answered and the limits
+// of the next move (time, st, sd, level) are set at once: the engine is not
+// on move.
+
+enum class Ponder { Off, Pondering, Hit };
+Ponder ponder_state = Ponder::Off;
+Move expected_move;
+// The limits of the engine's next move, kept aside while it ponders.
+int next_time_ms, next_depth;
+
+// The line starts with the expected move: exactly as VORN writes it, or
+// with the queen's letter left out or in capitals.
+bool names_expected_move(const char *text, int length) {
+    const char *expected = move_to_text(expected_move);
+    size_t n = 0;
+    while (int(n) < length && text[n] != 0 && !std::isspace((unsigned char)text[n])) ++n;
+    if (n < 4 || n > 5 || std::strncmp(text, expected, 4) != 0) return false;
+    char promotion = n == 5 ? char(std::tolower((unsigned char)text[4])) : 0;
+    if (expected[4] == 0) return promotion == 0;
+    return promotion == expected[4] || (promotion == 0 && expected[4] == 'q');
+}
+
+// The commands that set the limits, carried out while pondering on the
+// limits of the next move.
+struct LimitCommand {
+    const char *word;
+    Next (*run)();
+};
+constexpr LimitCommand limit_commands[] = {
+    {"time", cmd_time}, {"st", cmd_st}, {"sd", cmd_sd}, {"level", cmd_level}};
+
+bool set_next_move_limits(const char *w, size_t n, const char *text, int length) {
+    for (const LimitCommand &c : limit_commands) {
+        if (!is_word(w, n, c.word)) continue;
+        take_heard_line(text, length);
+        std::swap(time_limit_ms, next_time_ms);
+        std::swap(depth_limit, next_depth);
+        c.run();
+        std::swap(time_limit_ms, next_time_ms);
+        std::swap(depth_limit, next_depth);
+        return true;
     }
-    std::printf("move %s\n", move_to_text(m));
-    play_game_move(m);
+    return false;
+}
+
+int hear_pondering(const char *text, int length) {
+    if (ponder_state == Ponder::Hit) return hear_thinking(text, length);
+    const char *w;
+    size_t n = heard_word(text, length, &w);
+    if (n == 0 || is_word(w, n, "?") || is_word(w, n, ".") || is_word(w, n, "hard") ||
+        is_word(w, n, "otim"))
+        return LINE_TAKEN;
+    if (is_word(w, n, "ping")) {
+        take_heard_line(text, length);
+        cmd_ping();
+        std::fflush(stdout);
+        return LINE_TAKEN;
+    }
+    if (set_next_move_limits(w, n, text, length)) return LINE_TAKEN;
+    if (is_word(w, n, "quit")) {
+        search_end = Ended::Quit;
+        return LINE_TAKEN | LINE_ENDS;
+    }
+    if (!names_expected_move(text, length)) {  // a miss, or a command
+        search_end = Ended::Line;
+        return LINE_ENDS;
+    }
+    ponder_state = Ponder::Hit;
+    bool done = put_search_on_clock(next_time_ms, next_depth);
+    return done ? LINE_TAKEN | LINE_ENDS : LINE_TAKEN;
+}
+
+int ponder_poll() { return poll_with(hear_pondering); }
+
+bool legal_at_ply_zero(Move m) {
+    for (int i = ply_move_start[0]; i < ply_move_start[1]; ++i) {
+        if (!same_move(move_stack[i].move, m) || !make_move(m)) continue;
+        unmake_move();
+        return true;
+    }
+    return false;
+}
+
+// Plays the expected reply for pondering when it is worth it: a legal
+// move after which the game goes on, out of the book, with room in the
+// game's record to take it back.
+bool play_expected_reply(Move reply) {
+    if (is_empty_move(reply) || history_count >= GAME_HISTORY_LIMIT - 1) return false;
+    if (!legal_at_ply_zero(reply)) return false;
+    record_game_move(reply);
+    if (game_result() == nullptr && probe_book() == -1) return true;
+    take_back_moves(1);
+    return false;
+}
+
+// Waits, after a ponder search that ended by itself, for the GUI's move.
+void wait_for_ponder_line() {
+    auto waiting = [] { return ponder_state == Ponder::Pondering && search_end == Ended::Not; };
+    while (waiting()) {
+        // A hit is taken quietly: it ends the wait without ending a listen.
+        if (listen_to_pending_lines(hear_pondering, LINE_PIECE) != LISTEN_QUIET || !waiting())
+            return;
+        if (input_source_ended())
+            search_end = Ended::Quit;
+        else
+            wait_for_input();
+    }
+}
+
+// Ponders on `reply`. Returns true on a hit, with the engine's move (or an
+// ending line, in search_end); false when the reply was not played.
+bool ponder(Move reply, Move *move) {
+    if (!play_expected_reply(reply)) return false;
+    std::fflush(stdout);
+    expected_move = reply;
+    next_time_ms = time_limit_ms;
+    next_depth = depth_limit;
+    time_limit_ms = INT_MAX;
+    depth_limit = PLY_LIMIT;
+    // The full search would budget a ponder search from the clock; the
+    // "time" the GUI sends with its move gives the clock back.
+    forget_game_clock();
+    ponder_state = Ponder::Pondering;
+    search_end = Ended::Not;
+    SearchListener how = {nullptr, note_completed_line, ponder_poll};
+    if (post_mode == POST_XBOARD) how.depth_done = print_xboard_thinking;
+    forget_completed_line();
+    search_engine_move(how);
+    wait_for_ponder_line();
+    bool hit = ponder_state == Ponder::Hit;
+    ponder_state = Ponder::Off;
+    time_limit_ms = next_time_ms;
+    depth_limit = next_depth;
+    ply = 0;
+    generate_moves();  // the search reordered the ply-0 list
+    if (!hit) {
+        take_back_moves(1);
+        return false;
+    }
+    *move = pv_table[0][0];
+    return true;
+}
+
+// Plays the engine's move, then ponders while it is on and a hit gives the
+// next move.
+void engine_turn() {
+    search_end = Ended::Not;
+    Move m = choose_game_move(post_mode);
+    bool from_book = engine_move_from_book != 0;
+    for (;;) {
+        if (search_end == Ended::Line || search_end == Ended::Quit) return;
+        if (is_empty_move(m)) {
+            engine_side = EMPTY;
+            return;
+        }
+        Move reply = from_book ? NO_MOVE : expected_reply(m);
+        std::printf("move %s\n", move_to_text(m));
+        play_game_move(m);
+        if (!ponder_allowed || !ponder(reply, &m)) return;
+        from_book = false;
+    }
 }
 
 Next carry_out() {
@@ -502,18 +800,25 @@ void run_xboard() {
     last_switch.valid = false;
     depth_fixed = time_fixed = false;
     analyzing = analysis_due = false;
-    search_input_poll = move_now_poll;
+    set_pondering(false);
+    free_depth = depth_limit;
+    search_end = Ended::Not;
+    turn_held = false;
+    search_input_poll = thinking_poll;
     for (;;) {
         std::fflush(stdout);
+        if (search_end == Ended::Quit) break;
         // An analysis returns when it is complete or when a line arrives.
         if (analyzing && analysis_due) {
             analyse();
-        } else if (!analyzing && side == engine_side) {
+            if (search_end == Ended::Quit) break;
+        } else if (!analyzing && side == engine_side && !turn_held) {
             engine_turn();
             continue;
         }
         if (!read_line(line, LINE_SIZE)) break;
         if (line[0] == '\n' || std::sscanf(line, "%255s", word) != 1) continue;
+        if (turn_held && stops_thinking(word, std::strlen(word))) turn_held = false;
         if (carry_out_line() == Next::Quit) break;
     }
     search_input_poll = nullptr;

@@ -94,6 +94,7 @@ static void save_line(RootLine &line, int score) {
 static void load_line(const RootLine &line) {
     for (int j = 0; j < line.length; ++j) pv_table[0][j] = line.moves[j];
     pv_length[0] = line.length;
+    root_score = line.score;
 }
 
 static int legal_root_move_count() {
@@ -136,8 +137,9 @@ static int classic_root(int depth, int) {
 
 static void deepen() {
     // At least one iteration, so that a legal move is always found.
-    int last_depth = depth_limit < 1 ? 1 : depth_limit;
-    for (int d = 1; d <= last_depth; ++d) {
+    // The limit is read at every depth: a search put on the clock while it
+    // runs (pondering) may have been given one.
+    for (int d = 1; d <= (depth_limit < 1 ? 1 : depth_limit); ++d) {
         search_depth = d;
         int score = search_root_lines(d, classic_root);
         if (listener->depth_done != nullptr) listener->depth_done(d, score);
@@ -230,6 +232,15 @@ void search_engine_move(const SearchListener &how) {
 
 static int saturate(long long v) {
     return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
+}
+
+bool put_search_on_clock(int budget_ms, int depth) {
+    long long until = (long long)ms_between(search_start_ms, get_ms()) + budget_ms;
+    time_limit_ms = saturate(until);
+    depth_limit = depth;
+    // The full search plans its own budget when it has a game clock.
+    restart_time_budget();
+    return search_depth > (depth < 1 ? 1 : depth);
 }
 
 void set_time_limit_seconds(int seconds) {

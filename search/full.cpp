@@ -147,8 +147,10 @@ void update_line(Move m) {
     line_length[ply] = line_length[ply + 1];
 }
 
-// The root's best line so far, where the front ends read it.
-void publish_line() {
+// The root's best line so far and its score, where the front ends read
+// them.
+void publish_line(int score) {
+    root_score = score;
     int n = line_length[0] < PLY_LIMIT ? line_length[0] : PLY_LIMIT;
     for (int j = 0; j < n; ++j) pv_table[0][j] = line[0][j];
     pv_length[0] = n;
@@ -332,7 +334,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
                 best_move = m;
                 alpha = x;
                 update_line(m);
-                if (root) publish_line();
+                if (root) publish_line(x);
                 if (x >= beta) {
                     if (quiet && use_quiet_order) reward_quiet(m, depth, quiets, quiet_count);
                     break;
@@ -414,11 +416,12 @@ void full_deepen(const SearchListener &listener) {
     prepare();
     plan_time_budget();
     root_in_check = in_check_now();
-    int last_depth = depth_limit < 1 ? 1 : depth_limit;
     int score = 0, stable = 0;
     last_score = 0;
     Move last_best = NO_MOVE;
-    for (int d = 1; d <= last_depth; ++d) {
+    // The limit is read at every depth: a search put on the clock while it
+    // runs (pondering) may have been given one.
+    for (int d = 1; d <= (depth_limit < 1 ? 1 : depth_limit); ++d) {
         search_depth = d;
         score = last_score = search_root_lines(d, search_root_line);
         if (listener.depth_done != nullptr) listener.depth_done(d, score);

@@ -14,6 +14,7 @@ int64_t node_count;
 int following_pv;
 int search_deadline_ms;
 int search_aborted;
+int root_score;
 
 constexpr int MATE_SCORE = 10000;
 constexpr int PV_BONUS = 10000000;
@@ -69,6 +70,7 @@ int alpha_beta(int alpha, int beta, int depth) {
             if (x >= beta) return beta;
             alpha = x;
             update_pv(m);
+            if (ply == 0) root_score = x;
         }
     }
     if (!found_legal) return in_check ? -MATE_SCORE + ply : 0;

@@ -15,6 +15,9 @@ extern int64_t node_count;
 extern int following_pv;
 extern int search_deadline_ms;
 extern int search_aborted;
+// The score of the line in pv_table[0], set whenever a root move takes the
+// lead: a depth cut short that changed the move leaves its score here.
+extern int root_score;
 
 int alpha_beta(int alpha, int beta, int depth);
 int quiescence(int alpha, int beta);
@@ -49,6 +52,14 @@ struct SearchListener {
 // the book. Leaves the chosen move in pv_table[0][0], the empty move when
 // the side to move has no legal move.
 void search_engine_move(const SearchListener &listener);
+
+// Puts the search under way, started without a time limit (pondering), on
+// the clock from now: from this moment it may take `budget_ms` and search
+// `depth` plies, as a new search under these limits would; the time it has
+// already spent is not counted. Called from the search's poll. Returns
+// true when the depths it has completed already reach `depth`: the poll
+// then ends the search.
+bool put_search_on_clock(int budget_ms, int depth);
 
 // Limits the root to these moves (a copy is kept); a count of 0 lifts the
 // restriction. Moves that are not legal in the position are ignored.

@@ -9,9 +9,12 @@ namespace {
 
 bool clock_known = false;
 int clock_left_ms, clock_increment_ms, clock_moves_to_go;
-// Milliseconds from the search's start: the soft limit, and whether the
-// budget came from the clock (a fixed time a move has no soft limit).
+// The soft limit in milliseconds, counted from `soft_from_ms` after the
+// search's start (later than the start for a ponder search put on the
+// clock: the time pondered comes free), and whether the budget came from
+// the clock (a fixed time a move has no soft limit).
 int soft_ms;
+int soft_from_ms = 0;
 bool planned_on_clock = false;
 
 // Moves a sudden-death clock is shared over.
@@ -46,6 +49,7 @@ void forget_game_clock() { clock_known = false; }
 
 void plan_time_budget() {
     planned_on_clock = clock_known;
+    soft_from_ms = 0;
     soft_ms = time_limit_ms;
     if (clock_known) budget(&soft_ms, &time_limit_ms);
 }
@@ -56,7 +60,8 @@ void restart_time_budget() {
     budget(&soft, &hard);
     int elapsed = int(ms_between(search_start_ms, get_ms()));
     planned_on_clock = true;
-    soft_ms = elapsed + soft;
+    soft_from_ms = elapsed;
+    soft_ms = soft;
     time_limit_ms = elapsed + hard;
 }
 
@@ -65,7 +70,7 @@ bool soft_time_is_up(int stable_depths) {
     // Tenths of the soft limit: a move that just changed earns more time.
     constexpr int stretch[4] = {14, 10, 8, 6};
     int tenths = stretch[stable_depths < 3 ? stable_depths : 3];
-    long long elapsed = ms_between(search_start_ms, get_ms());
+    long long elapsed = (long long)ms_between(search_start_ms, get_ms()) - soft_from_ms;
     // The next depth takes about as long as all before it: start it only
     // when it can finish near the limit.
     return elapsed * 10 * 10 >= (long long)soft_ms * tenths * 6;

@@ -1,5 +1,6 @@
 // The input reader over a real pipe, fed piece by piece as a GUI writes:
-// what a look at the pending line sees before and after a line is whole,
+// what the search's listening hears before and after a line is whole, how
+// it takes acting lines from among waiting ones and bounds what it holds,
 // and how the readers split lines, blanks and line ends.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "frontend/frontend.h"
 
@@ -43,46 +45,106 @@ void close_pipe_input(PipeInput &p) {
     std::fclose(p.read_end);
 }
 
-std::string peek() {
-    std::string line;
-    return peek_pending_line(&line) ? line : "(none)";
+// A listener that records what it hears and answers from a script: lines
+// starting with "act" are taken, "end" ends the search (left in place the
+// first time it is heard, taken the second), the rest wait.
+std::string heard;
+int ends_heard = 0;
+int hear_and_record(const char *line, int length) {
+    std::string text(line, size_t(length));
+    heard += text + "|";
+    if (text.rfind("act", 0) == 0) return LINE_TAKEN;
+    if (text.rfind("end", 0) != 0) return LINE_WAITS;
+    return ++ends_heard % 2 == 0 ? LINE_TAKEN | LINE_ENDS : LINE_ENDS;
 }
 
-TEST(InputReader, ALineSplitAcrossWritesIsPendingOnlyWhenWhole) {
+// What one look hears, and what it returned.
+std::string listen_once(int *result = nullptr) {
+    heard.clear();
+    int r = listen_to_pending_lines(hear_and_record, 255);
+    if (result != nullptr) *result = r;
+    return heard;
+}
+
+TEST(InputReader, ALineSplitAcrossWritesIsHeardOnlyWhenWhole) {
     PipeInput p = open_pipe_input();
     ASSERT_NE(p.read_end, nullptr);
-    EXPECT_EQ(peek(), "(none)");
+    EXPECT_EQ(listen_once(), "");
     send(p, "pi");
-    EXPECT_EQ(peek(), "(none)");
+    EXPECT_EQ(listen_once(), "");
     send(p, "ng 7\r\nst");
-    EXPECT_EQ(peek(), "ping 7\r\n");  // looking takes nothing
-    EXPECT_EQ(peek(), "ping 7\r\n");
-    std::string word;
-    ASSERT_TRUE(peek_pending_word(&word));
-    EXPECT_EQ(word, "ping");
+    EXPECT_EQ(listen_once(), "ping 7\r\n|");
+    EXPECT_EQ(listen_once(), "");  // heard once, kept, not heard again
     char line[256];
     ASSERT_TRUE(read_line(line, sizeof line));
     EXPECT_STREQ(line, "ping 7\r\n");
-    EXPECT_EQ(peek(), "(none)");
-    EXPECT_FALSE(input_has_ended());
     send(p, "op\n");
-    EXPECT_EQ(peek(), "stop\n");
+    EXPECT_EQ(listen_once(), "stop\n|");
+    close_pipe_input(p);
+}
+
+// Lines that act are taken wherever they stand; the lines that wait stay
+// in their order for the loop, and one that ends the search stops the look.
+TEST(InputReader, ListeningTakesActingLinesFromAmongWaitingOnes) {
+    PipeInput p = open_pipe_input();
+    send(p, "wait 1\nact 1\nwait 2\nend\nwait 3\nact 2\n");
+    int result = -1;
+    EXPECT_EQ(listen_once(&result), "wait 1\n|act 1\n|wait 2\n|end\n|");
+    EXPECT_EQ(result, LISTEN_ENDED);
+    EXPECT_EQ(listen_once(&result), "end\n|");  // it stayed: heard again, now taken
+    EXPECT_EQ(listen_once(&result), "wait 3\n|act 2\n|");
+    EXPECT_EQ(result, LISTEN_QUIET);
+    std::string line;
+    for (const char *expected : {"wait 1", "wait 2", "wait 3"}) {
+        ASSERT_TRUE(read_whole_line(&line));
+        EXPECT_EQ(line, expected);
+    }
+    send(p, "act 3\n");
+    EXPECT_EQ(listen_once(), "act 3\n|");
+    close_pipe_input(p);
+}
+
+// Pieces as the XBoard reader cuts them; a last line without its line end
+// is heard once the input has ended.
+TEST(InputReader, ListeningCutsLongLinesAndHearsTheLastLineAtTheEnd) {
+    PipeInput p = open_pipe_input();
+    send(p, std::string(300, 'x') + "\nend");
+    EXPECT_EQ(listen_once(), std::string(255, 'x') + "|" + std::string(45, 'x') + "\n|");
+    EXPECT_FALSE(input_source_ended());
+    end_input(p);
+    int result = -1;
+    EXPECT_EQ(listen_once(&result), "end|");
+    EXPECT_EQ(result, LISTEN_ENDED);
+    EXPECT_TRUE(input_source_ended());
+    close_pipe_input(p);
+}
+
+// Waiting lines fill what the reader holds: the look says so, and the
+// lines are all still there, in order, for the loop.
+TEST(InputReader, ListeningHoldsABoundedQueueOfWaitingLines) {
+    PipeInput p = open_pipe_input();
+    std::string flood;
+    for (int i = 0; i < 40000; ++i) flood += "wait " + std::to_string(i) + " " + std::string(60, 'w') + "\n";
+    std::thread writer([&] { send(p, flood); end_input(p); });
+    int result = LISTEN_QUIET;
+    for (int looks = 0; looks < 100000 && result == LISTEN_QUIET && !input_source_ended(); ++looks)
+        listen_once(&result);
+    EXPECT_EQ(result, LISTEN_FULL);
+    std::string line;
+    int count = 0;
+    while (read_whole_line(&line)) EXPECT_EQ(line.rfind("wait " + std::to_string(count++), 0), 0u);
+    EXPECT_EQ(count, 40000);
+    writer.join();
     close_pipe_input(p);
 }
 
 TEST(InputReader, SeveralLinesInOneWriteComeOutInOrder) {
     PipeInput p = open_pipe_input();
     send(p, "new\n\ngo\r\nquit\n");
-    std::string line, word;
-    struct Line {
-        const char *text, *first_word;
-    } expected[] = {{"new", "new"}, {"", ""}, {"go\r", "go"}, {"quit", "quit"}};
-    for (const Line &e : expected) {
-        EXPECT_EQ(peek(), std::string(e.text) + "\n");
-        ASSERT_TRUE(peek_pending_word(&word));
-        EXPECT_EQ(word, e.first_word);
+    std::string line;
+    for (const char *expected : {"new", "", "go\r", "quit"}) {
         ASSERT_TRUE(read_whole_line(&line));
-        EXPECT_EQ(line, e.text);
+        EXPECT_EQ(line, expected);
     }
     close_pipe_input(p);
 }
@@ -125,15 +187,10 @@ TEST(InputReader, LinesLongerThanTheBuffers) {
 TEST(InputReader, EndOfInputInTheMiddleOfALine) {
     PipeInput p = open_pipe_input();
     send(p, "quit");
-    EXPECT_EQ(peek(), "(none)");
-    EXPECT_FALSE(input_has_ended());
     end_input(p);
-    EXPECT_EQ(peek(), "quit");
-    EXPECT_FALSE(input_has_ended());
     char line[256];
     ASSERT_TRUE(read_line(line, sizeof line));
     EXPECT_STREQ(line, "quit");
-    EXPECT_TRUE(input_has_ended());
     EXPECT_FALSE(read_line(line, sizeof line));
     EXPECT_EQ(read_word(), nullptr);
     close_pipe_input(p);

@@ -103,8 +103,10 @@ TEST(UciSearch, GoDepthIsTheXboardSearchNodeForNode) {
     for (const SameSearchCase &c : same_search_cases) {
         std::string depth = std::to_string(c.depth), fen = c.fen;
         std::string xboard_move, uci_move;
+        // The end of input would end the XBoard search without its move.
         std::vector<Depth> xboard = xboard_depths(
-            run_loop_session(run_xboard, "force\nsetboard " + fen + "\nsd " + depth + "\npost\ngo\n"),
+            run_loop_session_open_until(
+                run_xboard, "force\nsetboard " + fen + "\nsd " + depth + "\npost\ngo\n", "move "),
             &xboard_move);
         std::vector<Depth> uci = uci_depths(
             run_loop_session(run_uci, "position fen " + fen + "\ngo depth " + depth + "\n"), &uci_move);

@@ -71,7 +71,9 @@ constexpr LimitCase combined_limit_cases[] = {
     {"st 1\nsd 5\ntime 100", 1000, 5, ""},
     {"st 1\nlevel 0 1 0\ntime 3000", 1000, 32, ""},
     {"st 1\nlevel 0 1 0\ntime 300", 100, 32, ""},
-    {"sd 4\nnew", 1234, 4, ""},  // the depth stays, but no longer fixed:
+    {"sd 4\nnew", 1234, 7, ""},  // the depth before sd comes back,
+    {"sd 4\ntime 3000\nnew", 1000, 32, ""},  // the clock's if one came since
+    {"time 3000\nsd 4\nsd 5\nnew", 1000, 32, ""},
     {"sd 4\nnew\ntime 3000", 1000, 32, ""},
     {"sd 4\nnew\nst 3", 3000, 32, ""},
     {"st 1\nnew\ntime 300", 1000, 32, ""},
@@ -136,13 +138,26 @@ TEST(XboardHint, PromotionAfterAHintPlaysThePieceNamed) {
     }
 }
 
+// A GUI clears the engine's board with an empty one: refused without an
+// error dialog. Any other refused position gets the dialog.
 TEST(XboardSetboard, ARefusedPositionLeavesTheGameAsItWas) {
-    std::string out = run_session("force\ne2e4\nsetboard 8/8/8/8/8/8/8/8 w - - 0 1\n");
-    EXPECT_EQ(out, "tellusererror Illegal position\n");
-    EXPECT_EQ(history_count, 1);
-    EXPECT_EQ(side, BLACK);
-    EXPECT_EQ(ep_square, 44);  // e3
-    EXPECT_TRUE(board_is_ok());
+    struct {
+        const char *fen, *reply;
+    } cases[] = {
+        {"8/8/8/8/8/8/8/8 w - - 0 1", "Error (illegal position): 8/8/8/8/8/8/8/8 w - - 0 1\n"},
+        {"  8/8/8/8/8/8/8/8 b", "Error (illegal position): 8/8/8/8/8/8/8/8 b\n"},
+        {"8/8/8/8/8/8/8/4K3 w - - 0 1", "tellusererror Illegal position\n"},
+        {"4k3/8/8/8/8/8/8/4K2K w - - 0 1", "tellusererror Illegal position\n"},
+        {"", "tellusererror Illegal position\n"},
+    };
+    for (const auto &c : cases) {
+        std::string out = run_session(std::string("force\ne2e4\nsetboard ") + c.fen + "\ne7e5\n");
+        EXPECT_EQ(out, std::string(c.reply) + "Illegal move: e7e5\n") << c.fen;
+        EXPECT_EQ(history_count, 1);
+        EXPECT_EQ(side, BLACK);
+        EXPECT_EQ(ep_square, 44);  // e3
+        EXPECT_TRUE(board_is_ok());
+    }
 }
 
 TEST(XboardSetboard, AGoodPositionIsInstalledWithTheEngineInForce) {

@@ -9,7 +9,6 @@ vorn=$(realpath "$1")
 moves=$PWD/tests/cli/long_game.moves
 failures=0
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 fail() {
   echo "FAIL: $*"
@@ -27,18 +26,32 @@ run() {
   [ -s "$work/$1.err" ] && fail "$1: standard error: $(head -n 20 "$work/$1.err")"
 }
 
+# XBoard through a live pipe, as a GUI sends it: the end of input or a
+# "force" would end a search without its move, so each search's move is
+# awaited before the next lines are sent.
+source "$(dirname "$0")/lib/pipe_session.sh"
+start_session "$vorn"
 {
   printf 'xboard\nprotover 2\nforce\n'
   cat "$moves"
-  printf 'sd 3\ngo\nping 1\nforce\n'
+  printf 'sd 3\ngo\n'
+} >&3
+wait_for '^move ' 120 || fail "xboard: no move after the long game"
+{
+  printf 'ping 1\nforce\n'
   undos
-  printf 'ping 2\ngo\nping 3\nquit\n'
-} >"$work/xboard.in"
-run xboard
-grep '^Error' "$work/xboard.out" && fail "xboard: a move of the game was refused"
-replies=$(grep -E '^(move |pong )' "$work/xboard.out" | sed 's/^move .*/move/' | tr '\n' ' ')
+  printf 'ping 2\ngo\n'
+} >&3
+wait_for_count '^move ' 2 120 || fail "xboard: no move after the undos"
+send 'ping 3'
+send quit
+wait_exit 30 || fail "xboard: no exit after quit"
+[ "${exit_status:-}" = 0 ] || fail "xboard: exit status ${exit_status:-none}"
+grep '^Error' "$session_dir/out" && fail "xboard: a move of the game was refused"
+replies=$(grep -E '^(move |pong )' "$session_dir/out" | sed 's/^move .*/move/' | tr '\n' ' ')
 [ "$replies" = "move pong 1 pong 2 move pong 3 " ] ||
   fail "xboard: replies were '$replies', expected 'move pong 1 pong 2 move pong 3 '"
+[ -s "$session_dir/err" ] && fail "xboard: standard error: $(head -n 20 "$session_dir/err")"
 
 {
   cat "$moves"
@@ -53,5 +66,6 @@ engine_moves=$(grep -c "Computer's move: " "$work/console.out")
 [ "$(tail -n 1 "$work/console.out")" = "vorn> Share and enjoy!" ] ||
   fail "console: did not end with the farewell"
 
+rm -rf "$work"
 [ $failures -eq 0 ] && echo "long games: both loops played 608 half-moves and still answer"
 [ $failures -eq 0 ]

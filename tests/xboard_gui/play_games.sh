@@ -4,9 +4,11 @@
 # and the opening book. The matches run side by side on one virtual
 # display: an incremental clock, a fixed time a move (-st), a classical
 # control (-tc with moves per session), games from a set-up position
-# (setboard), a depth limit (-depth), two seconds a move (-st 2), two
-# analysis sessions, and VORN as a UCI engine through polyglot at a
-# repeating control and with an increment. Each has its own time-out; its
+# (setboard), pondering on (-ponderNextMove true), a depth limit (-depth),
+# two seconds a move (-st 2), two analysis sessions, and VORN as a UCI
+# engine through polyglot at a repeating control, with an increment and
+# pondering; beside them fastchess's conformance check and a fastchess
+# match of VORN against itself with Ponder on (fastchess.sh). Each has its own time-out; its
 # PGN, xboard's debug log and xboard's own output stay in OUTDIR.
 # Usage: play_games.sh VORN OUTDIR   (needs xboard, xvfb-run, hoichess, polyglot)
 set -u
@@ -76,6 +78,9 @@ match incremental 240 2 $fast
 match search_time 180 1 -st 0:1 -adjudicateDrawMoves 60
 match classical 180 1 -tc 0:10 -mps 20 -autoCallFlag true
 match setboard 240 2 $fast -loadPositionFile "$here/setboard.fen"
+# Pondering on (xboard sends "hard"), VORN as an XBoard engine and as a UCI
+# engine through polyglot (which then sends "go ponder" and "ponderhit").
+match ponder 240 2 $fast -ponderNextMove true
 
 # --- Limits the GUI sets, and analysis --------------------------------
 # Depth (-depth 5: "sd 5" once a game, "time" and "otim" before every
@@ -147,23 +152,27 @@ limits_judged() {
 # --- end of the limits and analysis ------------------------------------
 # VORN as a UCI engine: xboard runs it through polyglot (-fUCI), whose log
 # judge_uci.sh reads. Polyglot passes whole-second increments only.
-uci_matches="uci_classical uci_incremental"
+uci_matches="uci_classical uci_incremental uci_ponder"
 adapter() { echo "polyglot -noini -log true -lf $out/$1.polyglot.log -ec \"%fcp\" -ed \"%fd\""; }
 match uci_classical 420 1 -fUCI -adapterCommand "$(adapter uci_classical)" \
   -tc 0:20 -mps 40 -autoCallFlag true
 match uci_incremental 420 1 -fUCI -adapterCommand "$(adapter uci_incremental)" \
   -tc 0:05 -inc 1 -autoCallFlag true
+match uci_ponder 420 1 -fUCI -adapterCommand "$(adapter uci_ponder)" \
+  -tc 0:05 -inc 1 -autoCallFlag true -ponderNextMove true
 # The full search, chosen as a user chooses it: xboard's -firstOptions,
 # sent to VORN itself and, through polyglot, as a UCI option.
 uci_matches="$uci_matches uci_full"
 match full_incremental 240 2 $fast -firstOptions "Search=full"
 match uci_full 420 1 -fUCI -adapterCommand "$(adapter uci_full)" \
   -tc 0:05 -inc 1 -autoCallFlag true -firstOptions "Search=full"
+# fastchess needs no display: its conformance check and a match with Ponder.
+(bash "$here/fastchess.sh" "$vorn" "$out"; echo $? >"$work/fastchess.status") &
 wait
 
 failed=0
-for name in incremental:2 search_time:1:1000 classical:1 setboard:2 uci_classical:1 \
-  uci_incremental:1 full_incremental:2 uci_full:1; do
+for name in incremental:2 search_time:1:1000 classical:1 setboard:2 ponder:2 uci_classical:1 \
+  uci_incremental:1 uci_ponder:1 full_incremental:2 uci_full:1; do
   IFS=: read -r name games move_ms <<<"$name"
   status=$(cat "$work/$name.status" 2>/dev/null || echo none)
   if [ "$status" != 0 ]; then
@@ -181,6 +190,13 @@ grep -q 'setoption name Search value full' "$out/uci_full.polyglot.log" ||
 for name in $uci_matches; do
   bash "$here/judge_uci.sh" "$name" "$out/$name.polyglot.log" || failed=1
 done
+grep -q '^hard$\|>first *: hard' "$out/ponder.debug" || { echo "ponder: xboard sent no hard"; failed=1; }
+grep -qE 'Adapter->Engine: go( .*)? ponder' "$out/uci_ponder.polyglot.log" ||
+  { echo "uci_ponder: polyglot sent no go ponder"; failed=1; }
+case $(cat "$work/fastchess.status" 2>/dev/null) in
+  0 | 77) ;;
+  *) failed=1 ;;
+esac
 if [ $failed -ne 0 ]; then
   echo "FAILED; PGN, debug logs and xboard output are in $out"
   exit 1
