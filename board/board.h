@@ -103,6 +103,8 @@ int is_attacked(int square, int color);
 // the ones behind them (an exchange worked out in advance).
 uint64_t attackers_of(int square, uint64_t occupied);
 int king_in_check(int color);
+// Earlier positions since the last capture or pawn move equal to this one:
+// the same hash and the same castling rights.
 int count_repetitions();
 // The side to move passes, for the full search: no man moves, the
 // en-passant right lapses, and the half-move clock restarts, so that the

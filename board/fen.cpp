@@ -16,7 +16,9 @@ struct FenPosition {
     int halfmove_clock;
 };
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// The blanks of every reader of the engine: space, tab, line feed, vertical
+// tab, form feed and carriage return.
+bool is_blank(char c) { return c != 0 && std::strchr(" \t\n\v\f\r", c) != nullptr; }
 
 // Every field ends at a blank or at the end of the text (a protocol line
 // may still carry its line end).

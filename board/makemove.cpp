@@ -178,9 +178,13 @@ int count_repetitions() {
     // that exist; the window then starts at the first record.
     int first = history_count - halfmove_clock;
     if (first < 0) first = 0;
+    // The hash leaves castling rights out, but a position with other
+    // rights is another position under the rules: both must match.
     int r = 0;
     for (int i = first; i < history_count; ++i)
-        if (undo_stack[i].saved_position_hash == position_hash) ++r;
+        if (undo_stack[i].saved_position_hash == position_hash &&
+            undo_stack[i].saved_castle_rights == castle_rights)
+            ++r;
     return r;
 }
 

@@ -13,6 +13,9 @@ constexpr int POST_CONSOLE = 1;
 constexpr int POST_XBOARD = 2;
 
 int console_main();
+// At start-up, before anything opens a file: each of descriptors 0, 1 and 2
+// that is not open is opened on /dev/null (descriptors.cpp).
+void open_missing_standard_descriptors();
 // The answer to a command line with arguments (argc > 1): --help and
 // --version print and give 0; anything else is refused on standard error
 // with 2.
@@ -134,8 +137,10 @@ Move choose_game_move(int post_mode);
 // `stream`: standard input (read with POSIX read, polled without waiting)
 // or, in tests, a memory stream. Switching drops whatever was pending.
 void set_input_source(std::FILE *stream);
-// The next whitespace-separated word, taken whole however long; nullptr at
-// end of input. The text stays valid until the next call.
+// The next whitespace-separated word; nullptr at end of input. A word of
+// more than a mebibyte comes in pieces of that length, each a word of its
+// own, so that no input makes the reader hold more. The text stays valid
+// until the next call.
 const char *read_word();
 // A signed decimal integer after optional white space; saturates at the
 // 32-bit range. False when no digits follow (nothing but blanks and a

@@ -19,6 +19,9 @@ namespace {
 constexpr int READ_CHUNK = 4096;
 // Bytes already taken are dropped once this many have gathered.
 constexpr size_t KEEP_TAKEN = 1 << 16;
+// A console word longer than this is taken in pieces of this length, as a
+// line is, so that no input can make the reader hold more.
+constexpr size_t LONGEST_WORD = LONGEST_LINE;
 // During a search the reader holds at most this many bytes of lines that
 // wait for its end; beyond it the listener is told the input is full.
 constexpr size_t MOST_HELD = 2 * LONGEST_LINE;
@@ -119,6 +122,7 @@ const char *read_word() {
     word.clear();
     do {
         word.push_back(char(c));
+        if (word.size() == LONGEST_WORD) return word.c_str();  // the rest is the next word
         c = next_byte();
     } while (c != EOF && !is_blank(c));
     if (c != EOF) unread_byte();

@@ -18,7 +18,8 @@
 //
 // go parameters, any combination, each limiting the search: wtime btime
 // winc binc movestogo (the clock, see clock_budget_ms), movetime, depth,
-// nodes, mate N (depth 2N+1, see mate_search_depth), searchmoves M1 M2 ..., infinite and
+// nodes, mate N (depth 2N+1 at full width, see mate_search_depth),
+// searchmoves M1 M2 ..., infinite and
 // ponder (no bestmove before stop, or before ponderhit for ponder). A go
 // with no limit at all searches as infinite does, until stop.
 //
@@ -424,7 +425,10 @@ Move search_move(const GoRequest &go) {
     restrict_root_moves(go.searchmoves.data(), int(go.searchmoves.size()));
     SearchListener how = {nullptr, print_info, search_poll};
     reported_move = NO_MOVE;
+    // A mate search may miss no mate within its depth.
+    full_width_search = go.mate.given;
     search_engine_move(how);
+    full_width_search = false;
     depth_reported = root_lines_depth;
     for_line_played(print_info_line);
     restrict_root_moves(nullptr, 0);

@@ -267,13 +267,18 @@ Next cmd_protover() {
     return Next::Loop;
 }
 
+// Just past the command word in the line: the word's first occurrence,
+// since only blanks can stand before it.
+const char *after_word() { return std::strstr(line, word) + std::strlen(word); }
+
 // The line after its command word, without the line end and the blanks
 // around it.
 std::string line_argument() {
-    std::string text = std::strstr(line, word) + std::strlen(word);
+    const char *p = after_word();
+    while (std::isspace((unsigned char)*p)) ++p;
+    std::string text = p;
     while (!text.empty() && std::isspace((unsigned char)text.back())) text.pop_back();
-    size_t start = text.find_first_not_of(" \t");
-    return start == std::string::npos ? "" : text.substr(start);
+    return text;
 }
 
 // Refused options get "Error (WHY): option NAME=VALUE".
@@ -310,11 +315,8 @@ Next cmd_variant() {
 }
 
 Next cmd_ping() {
-    const char *p = line;
-    while (*p == ' ' || *p == '\t') ++p;
-    p += std::strlen(word);
     int n;
-    if (parse_number(p, &n) != nullptr)
+    if (parse_number(after_word(), &n) != nullptr)
         std::printf("pong %d\n", n);
     else
         reply_error("missing number");
@@ -387,7 +389,7 @@ void refuse_position(const char *fen) {
 }
 
 Next cmd_setboard() {
-    const char *fen = std::strstr(line, "setboard") + std::strlen("setboard");
+    const char *fen = after_word();
     if (load_fen(fen) != nullptr) {
         refuse_position(fen);
         return Next::Loop;

@@ -18,6 +18,7 @@
 #include "tt.h"
 
 int selective_depth;
+bool full_width_search = false;
 
 namespace {
 
@@ -63,6 +64,10 @@ void count_node() {
     if ((++node_count & 1023) == 0) check_time();
     if (ply > selective_depth) selective_depth = ply;
 }
+
+// An entry may cut the search: in a search of full width, only one it
+// stored itself, since an earlier search's may come from a pruned tree.
+bool trusted(const TableEntry &e) { return !full_width_search || tt_current(e); }
 
 bool is_quiet(Move m) { return (m.flags & (MOVE_CAPTURE | MOVE_PROMOTION)) == 0; }
 
@@ -189,7 +194,7 @@ int quiescence_full(int alpha, int beta) {
     if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return static_score();
 
     const TableEntry *entry = use_table ? tt_probe(keys[ply]) : nullptr;
-    if (entry != nullptr) {
+    if (entry != nullptr && trusted(*entry)) {
         int s = tt_score_out(entry->score, ply), bound = tt_bound(*entry);
         if ((bound == BOUND_LOWER && s >= beta) || (bound == BOUND_UPPER && s <= alpha) ||
             bound == BOUND_EXACT)
@@ -251,7 +256,7 @@ int table_cut(int alpha, int beta, int depth, bool pv_node, Move *table_move) {
     const TableEntry *entry = use_table ? tt_probe(keys[ply]) : nullptr;
     if (entry == nullptr) return -INFINITE_SCORE;
     *table_move = move_from_bits(entry->move);
-    if (pv_node || entry->depth < depth) return -INFINITE_SCORE;
+    if (pv_node || entry->depth < depth || !trusted(*entry)) return -INFINITE_SCORE;
     int s = tt_score_out(entry->score, ply), bound = tt_bound(*entry);
     if (bound == BOUND_EXACT || (bound == BOUND_LOWER && s >= beta) ||
         (bound == BOUND_UPPER && s <= alpha))
@@ -280,7 +285,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     if (cut != -INFINITE_SCORE) return cut;
 
     int static_eval = in_check ? -INFINITE_SCORE : static_score();
-    if (!pv_node && !in_check && beta < MATE_BOUND && beta > -MATE_BOUND) {
+    if (!full_width_search && !pv_node && !in_check && beta < MATE_BOUND && beta > -MATE_BOUND) {
         if (use_futility && depth <= 6 && static_eval - 85 * depth >= beta) return static_eval;
         // A pass that still fails high cuts the node; deep down, only once a
         // search without the pass here agrees, since in zugzwang passing is
@@ -297,7 +302,8 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     Move quiets[MAX_PLY_MOVES];
     int quiet_count = 0, legal = 0, best = -INFINITE_SCORE, original_alpha = alpha;
     Move best_move = NO_MOVE;
-    bool frontier_hopeless = use_futility && depth <= 3 && !in_check && static_eval + 110 + 130 * depth <= alpha;
+    bool frontier_hopeless =
+        use_futility && depth <= 3 && !in_check && static_eval + 110 + 130 * depth <= alpha;
     for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
         pick(i);
         Move m = move_stack[i].move;
@@ -305,9 +311,11 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         if (!play(m)) continue;
         ++legal;
         bool gives_check = in_check_now();
-        bool prunable = !root && quiet && !in_check && !gives_check && best > -MATE_BOUND;
+        bool prunable = !full_width_search && !root && quiet && !in_check && !gives_check &&
+                        best > -MATE_BOUND;
         if (prunable && (frontier_hopeless ||
-                         (use_futility && !pv_node && depth <= 4 && quiet_count > 3 + 2 * depth * depth))) {
+                         (use_futility && !pv_node && depth <= 4 &&
+                          quiet_count > 3 + 2 * depth * depth))) {
             unmake_move();
             continue;
         }
@@ -315,7 +323,8 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         if (legal == 1) {
             x = -search(-beta, -alpha, depth - 1, gives_check, true);
         } else {
-            if (use_reductions && depth >= 3 && quiet && !in_check && !gives_check) {
+            if (use_reductions && !full_width_search && depth >= 3 && quiet && !in_check &&
+                !gives_check) {
                 reduction = reduction_table[depth < 63 ? depth : 63][legal < 63 ? legal : 63];
                 if (pv_node) --reduction;
                 if (move_stack[i].score >= ORDER_KILLER) --reduction;

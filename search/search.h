@@ -88,6 +88,13 @@ constexpr int SEARCH_CLASSIC = 0;
 constexpr int SEARCH_FULL = 1;
 extern int search_mode;
 
+// A search that must not miss a mate within its depth (UCI "go mate"):
+// the full search then searches every move to the full depth, without its
+// pruning and reductions, and trusts no table entry of an earlier search.
+// The classic search is always of full width. The front end sets it
+// before each search.
+extern bool full_width_search;
+
 // What the full search reports beside depth and score: the deepest ply
 // a line reached, and the thousandths of the table this search filled.
 extern int selective_depth;

@@ -52,6 +52,8 @@ void clear_hash_table() {
     full_clear_history();
 }
 
+bool tt_current(const TableEntry &e) { return age(e) == 0; }
+
 void tt_new_search() { generation = (generation + 1) & 63; }
 
 const TableEntry *tt_probe(uint64_t key) {

@@ -34,6 +34,8 @@ const TableEntry *tt_probe(uint64_t key);
 void tt_prefetch(uint64_t key);
 void tt_store(uint64_t key, Move move, int score, int depth, int bound);
 inline int tt_bound(const TableEntry &e) { return e.info & 3; }
+// Whether the search under way stored the entry (and not an earlier one).
+bool tt_current(const TableEntry &e);
 // A new search: older entries give way first.
 void tt_new_search();
 // Thousandths of a sample of the table that this search has filled.

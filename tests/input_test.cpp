@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -193,6 +194,47 @@ TEST(InputReader, EndOfInputInTheMiddleOfALine) {
     EXPECT_STREQ(line, "quit");
     EXPECT_FALSE(read_line(line, sizeof line));
     EXPECT_EQ(read_word(), nullptr);
+    close_pipe_input(p);
+}
+
+// Resident memory of this process in kibibytes, from /proc/self/status.
+long resident_kib() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long kib = -1;
+    while (status >> key)
+        if (key == "VmRSS:" && status >> kib) break;
+    return kib;
+}
+
+// A console word of 100 MB, NUL bytes as a stray pipe might carry, comes
+// in pieces of at most a mebibyte: the memory stays flat while it is read,
+// and the command behind it is read as ever.
+TEST(InputReader, AHugeWordIsReadInPiecesInBoundedMemory) {
+    constexpr long WORD_MB = 100, BOUND_KIB = 32 * 1024;
+    PipeInput p = open_pipe_input();
+    ASSERT_NE(p.read_end, nullptr);
+    long before = resident_kib();
+    ASSERT_GT(before, 0);
+    std::thread writer([&p] {
+        std::string block(1 << 20, '\0');
+        for (long i = 0; i < WORD_MB; ++i) send(p, block);
+        send(p, " bye\n");
+        end_input(p);
+    });
+    long pieces = 0, most = before;
+    const char *word;
+    while ((word = read_word()) != nullptr && std::strcmp(word, "bye") != 0) {
+        ++pieces;
+        long now = resident_kib();
+        if (now > most) most = now;
+    }
+    writer.join();
+    ASSERT_NE(word, nullptr);
+    EXPECT_STREQ(word, "bye");
+    EXPECT_EQ(read_word(), nullptr);
+    EXPECT_EQ(pieces, WORD_MB);
+    EXPECT_LT(most - before, BOUND_KIB) << "resident memory grew from " << before << " KiB";
     close_pipe_input(p);
 }
 

@@ -301,6 +301,20 @@ TEST(Repetitions, KnightShuffleCountsEarlierOccurrences) {
     EXPECT_EQ(count_repetitions(), 2);
 }
 
+// The same men with other castling rights are another position: the rook's
+// trip costs White the short castling, so the shuffle before it does not
+// count; from then on the rights stay and positions repeat again.
+TEST(Repetitions, CastlingRightsTakePart) {
+    start_position();
+    ASSERT_TRUE(play("g1f3"));
+    const char *trip[] = {"g8f6", "h1g1", "f6g8", "g1h1"};
+    for (const char *m : trip) ASSERT_TRUE(play(m));
+    EXPECT_EQ(castle_rights, 14);
+    EXPECT_EQ(count_repetitions(), 0);
+    for (const char *m : trip) ASSERT_TRUE(play(m));
+    EXPECT_EQ(count_repetitions(), 1);
+}
+
 // A FEN may claim more reversible moves than were played; the window then
 // starts at the first record and never before it.
 TEST(Repetitions, ClockLargerThanTheGameAfterAFen) {

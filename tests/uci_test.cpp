@@ -61,23 +61,24 @@ std::vector<Depth> xboard_depths(const std::string &out, std::string *move) {
     return depths;
 }
 
-// "info depth D score cp|mate S nodes N time T nps R pv ..." lines, and
-// the best move.
+// "info depth D [seldepth S] score cp|mate S nodes N ... pv ..." lines,
+// and the best move.
 std::vector<Depth> uci_depths(const std::string &out, std::string *move) {
     std::vector<Depth> depths;
     std::istringstream lines(out);
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream words(line);
-        std::string info, w, kind, value, nodes_word, time_word, nps_word, pv_word;
-        long long t, nps;
-        Depth d;
+        std::string w, kind, value;
+        Depth d{-1, "", -1, ""};
         if (line.rfind("bestmove ", 0) == 0) *move = line.substr(9);
-        if (!(words >> info >> w >> d.depth >> w >> kind >> value >> nodes_word >> d.nodes >>
-              time_word >> t >> nps_word >> nps >> pv_word) ||
-            info != "info" || nodes_word != "nodes" || pv_word != "pv")
-            continue;
-        d.score = kind + " " + value;
+        if (line.rfind("info depth ", 0) != 0) continue;
+        while (words >> w && w != "pv") {
+            if (w == "depth") words >> d.depth;
+            if (w == "nodes") words >> d.nodes;
+            if (w == "score" && words >> kind >> value) d.score = kind + " " + value;
+        }
+        if (w != "pv" || d.depth < 0 || d.nodes < 0 || d.score.empty()) continue;
         d.pv = rest_of(words);
         depths.push_back(d);
     }
@@ -244,20 +245,34 @@ constexpr LimitCase limit_cases[] = {
     {"go nodes - wtime +", false, INT_MAX, 32, ANY, 1024},
 };
 
+// The sessions run with either search; the full one may stop sooner (its
+// own time plan ends a search with no time at a completed depth), never
+// later.
+constexpr const char *searches[] = {"classic", "full"};
+
+std::string with_search(const char *search, const std::string &session) {
+    return std::string("setoption name Search value ") + search + "\n" + session;
+}
+
 TEST(UciGo, EveryNumberIsALimitAndTheLimitHolds) {
-    for (const LimitCase &c : limit_cases) {
-        std::string out = bounded_session(std::string(c.go) + (c.limited ? "\nucinewgame\n" : "\n"), 20);
-        Reported r = last_depth(out);
-        EXPECT_EQ(time_limit_ms, c.time_ms) << c.go;
-        EXPECT_EQ(depth_limit, c.depth) << c.go;
-        if (c.deepest != ANY) {
-            EXPECT_EQ(r.depth, c.deepest) << c.go;
+    for (const char *s : searches)
+        for (const LimitCase &c : limit_cases) {
+            std::string session = std::string(c.go) + (c.limited ? "\nucinewgame\n" : "\n");
+            Reported r = last_depth(bounded_session(with_search(s, session), 20));
+            std::string name = std::string(s) + ": " + c.go;
+            EXPECT_EQ(time_limit_ms, c.time_ms) << name;
+            EXPECT_EQ(depth_limit, c.depth) << name;
+            if (c.deepest != ANY) {
+                EXPECT_EQ(r.depth, c.deepest) << name;
+            }
+            if (c.nodes != ANY && s == searches[0]) {
+                EXPECT_EQ(node_count, c.nodes) << name;
+            }
+            if (c.nodes != ANY) {
+                EXPECT_LE(node_count, c.nodes) << name;
+            }
+            EXPECT_NE(r.bestmove, "") << name;
         }
-        if (c.nodes != ANY) {
-            EXPECT_EQ(node_count, c.nodes) << c.go;
-        }
-        EXPECT_NE(r.bestmove, "") << c.go;
-    }
 }
 
 // The mating side's moves and the mated side's longest defence; where
@@ -278,23 +293,35 @@ constexpr MateCase mate_cases[] = {
     {"7k/R7/8/5K2/8/8/8/8 b - - 0 1", 3, "h8g8", "mate -3"},
 };
 
+// The full search searches a mate at full width: its reductions and
+// pruning would miss the defender's best replies. Each mate search comes
+// after an ordinary search of the position, as a GUI may ask for them,
+// which leaves its table entries behind.
 TEST(UciGo, MateInNFindsTheMateOrTheLongestDefence) {
-    for (const MateCase &c : mate_cases) {
-        std::string session =
-            std::string("position fen ") + c.fen + "\ngo mate " + std::to_string(c.moves) + "\n";
-        Reported r = last_depth(run_loop_session(run_uci, session));
-        EXPECT_NE(r.bestmove, "") << c.fen;
-        EXPECT_NE(std::string(c.bestmoves).find(r.bestmove), std::string::npos) << c.fen;
-        EXPECT_EQ(r.score, c.score) << c.fen;
-    }
+    for (const char *s : searches)
+        for (const MateCase &c : mate_cases) {
+            std::string position = std::string("position fen ") + c.fen + "\n";
+            std::string session = position + "go depth 9\n" + position + "go mate " +
+                                  std::to_string(c.moves) + "\n";
+            std::string out = run_loop_session(run_uci, with_search(s, session));
+            size_t first_move = out.find("\nbestmove ");
+            ASSERT_NE(first_move, std::string::npos) << s << ": " << c.fen;
+            Reported r = last_depth(out.substr(out.find('\n', first_move + 1)));
+            std::string name = std::string(s) + ": " + c.fen;
+            EXPECT_NE(r.bestmove, "") << name;
+            EXPECT_NE(std::string(c.bestmoves).find(r.bestmove), std::string::npos) << name;
+            EXPECT_EQ(r.score, c.score) << name;
+        }
 }
 
 // A mate found ends the search before its depth limit.
 TEST(UciGo, AShorterMateEndsTheSearchEarly) {
-    Reported r = last_depth(run_loop_session(run_uci, "position fen 7k/8/6K1/8/8/8/8/R7 w - - 0 1\n"
-                                                      "go mate 5\n"));
-    EXPECT_EQ(r.score, "mate 1");
-    EXPECT_EQ(r.depth, 2);
+    for (const char *s : searches) {
+        Reported r = last_depth(run_loop_session(
+            run_uci, with_search(s, "position fen 7k/8/6K1/8/8/8/8/R7 w - - 0 1\ngo mate 5\n")));
+        EXPECT_EQ(r.score, "mate 1") << s;
+        EXPECT_EQ(r.depth, 2) << s;
+    }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "book/book.h"
@@ -169,6 +171,58 @@ TEST(XboardSetboard, AGoodPositionIsInstalledWithTheEngineInForce) {
     EXPECT_EQ(halfmove_clock, 5);
     EXPECT_EQ(history_count, 0);
     EXPECT_EQ(history_from_start, 0);
+}
+
+// Each blank byte in every place of a line where blanks may stand: before
+// the command, between it and its argument, between the fields of a FEN,
+// before the line end.
+TEST(XboardBlanks, EveryBlankByteIsABlankAnywhereInTheLine) {
+    for (char b : std::string(" \t\v\f\r")) {
+        std::string B(1, b), name = "blank " + std::to_string(int(b));
+        EXPECT_EQ(run_session(B + "ping" + B + B + "7" + B + "\n"), "pong 7\n") << name;
+        std::string fen = "4k3/8/8/8/8/8/4P3/4K3" + B + "b" + B + "-" + B + "-" + B + "5" + B + "40";
+        EXPECT_EQ(run_session(B + "setboard" + B + fen + B + "\n"), "") << name;
+        EXPECT_EQ(halfmove_clock, 5) << name;
+        EXPECT_EQ(run_session("force\ne2e4" + B + "\nvariant" + B + "normal" + B + "\n"), "") << name;
+        EXPECT_EQ(history_count, 1) << name;
+        time_limit_ms = 1234;
+        EXPECT_EQ(run_session("st" + B + "5" + B + "\n"), "") << name;
+        EXPECT_EQ(time_limit_ms, 5000) << name;
+    }
+}
+
+// The half-moves after which the game announced a repetition: every move
+// is followed by "ping N", so a result line stands before its pong.
+std::vector<int> repetition_moves(const std::string &start, const char *const *moves, int count) {
+    std::string session = start + "\n";
+    for (int i = 0; i < count; ++i) session += std::string(moves[i]) + "\nping " + std::to_string(i + 1) + "\n";
+    std::string out = run_session(session);
+    std::vector<int> at;
+    size_t p = 0;
+    while ((p = out.find("1/2-1/2 {Draw by repetition}\n", p)) != std::string::npos) {
+        size_t pong = out.find("pong ", p);
+        at.push_back(pong == std::string::npos ? -1 : std::atoi(out.c_str() + pong + 5));
+        ++p;
+    }
+    return at;
+}
+
+// The rook's trip to g1 and back costs White the right to castle short:
+// the knights' positions before it and after it are not the same.
+constexpr const char *rook_trip[] = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "h1g1",
+                                     "f6g8", "g1h1", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6",
+                                     "f3g1", "f6g8", "g1f3"};
+
+TEST(XboardRepetition, CastlingRightsTakePart) {
+    // From the initial position: Nf3 stands there after half-moves 1, 5
+    // with all rights and 9, 13, 17 without White's short castling.
+    EXPECT_EQ(repetition_moves("new\nforce", rook_trip, 17), std::vector<int>{});
+    // Without that right from the start, the trip changes nothing: Nf3
+    // stands there the fourth time after half-move 13, the initial
+    // position after 16 (half-move 15 is the third occurrence only).
+    EXPECT_EQ(repetition_moves("force\nsetboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w Qkq - 0 1",
+                               rook_trip, 17),
+              (std::vector<int>{13, 14, 16}));
 }
 
 }  // namespace

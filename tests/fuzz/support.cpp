@@ -12,6 +12,8 @@
 //   is a huge time limit, so the time cap bounds it too.
 // - open_book_file: the generator is reseeded with a constant after the
 //   calendar-time seed, so a crashing input replays the same book choices.
+// - A search that fuzz_run_pending_stop watches has no depth cap and a
+//   long time cap; its polls are counted (see there).
 // - ignore_interrupts: the fuzzer keeps its own SIGINT handling.
 #include "support.h"
 
@@ -39,10 +41,21 @@ namespace {
 
 constexpr int TIME_CAP_MS = 250;
 constexpr int SEARCHES_PER_INPUT = 4;
+// The polls a watched search may make before the stop behind the pending
+// lines must have ended it, and a time cap far beyond them (so that only
+// the listening can end it in time).
+constexpr int MOST_POLLS_TO_STOP = 8;
+constexpr int WATCHED_TIME_CAP_MS = 20000;
 
 int depth_cap = 1;
 int searches_left = 0;
 bool inside_choice = false;
+// The next search is the watched one; the watched one is under way.
+bool watch_next = false;
+bool watching = false;
+int (*watched_poll)() = nullptr;
+int polls = 0;
+bool ended_by_poll = false;
 
 int smaller(int a, int b) { return a < b ? a : b; }
 
@@ -59,13 +72,43 @@ void check_choice() {
     unmake_move();
 }
 
+// The watched search's poll: the protocol's own, counted.
+int counting_poll() {
+    ++polls;
+    int r = watched_poll != nullptr ? watched_poll() : 0;
+    if (r != 0) ended_by_poll = true;
+    fuzz_require(r != 0 || polls < MOST_POLLS_TO_STOP,
+                 "a search hears the stop behind the pending lines within a few polls");
+    return r;
+}
+
+// The search itself; the watched one listens through counting_poll.
+void run_search(const SearchListener &how) {
+    if (!watching) {
+        real_search_engine_move(how);
+        return;
+    }
+    watching = false;
+    watched_poll = how.poll;
+    polls = 0;
+    ended_by_poll = false;
+    SearchListener counted = how;
+    counted.poll = counting_poll;
+    real_search_engine_move(counted);
+    fuzz_require(ended_by_poll, "the watched search ends by what it hears");
+}
+
 }  // namespace
 
 // Runs one move choice under the caps, restores the limits and checks it.
 template <typename Choice>
 void capped_choice(Choice choose) {
     int saved_depth = depth_limit, saved_time = time_limit_ms;
-    if (searches_left > 0) {
+    if (watch_next) {
+        watch_next = false;
+        watching = true;
+        time_limit_ms = smaller(time_limit_ms, WATCHED_TIME_CAP_MS);
+    } else if (searches_left > 0) {
         --searches_left;
         depth_limit = smaller(depth_limit, depth_cap);
         time_limit_ms = smaller(time_limit_ms, TIME_CAP_MS);
@@ -76,6 +119,7 @@ void capped_choice(Choice choose) {
     inside_choice = true;
     choose();
     inside_choice = false;
+    watching = false;  // a book move leaves it unused
     depth_limit = saved_depth;
     time_limit_ms = saved_time;
     check_choice();
@@ -87,9 +131,9 @@ void wrapped_choose_engine_move(int post_mode) {
 
 void wrapped_search_engine_move(const SearchListener &how) {
     if (inside_choice)
-        real_search_engine_move(how);
+        run_search(how);
     else
-        capped_choice([&] { real_search_engine_move(how); });
+        capped_choice([&] { run_search(how); });
 }
 
 void wrapped_open_book_file() {
@@ -155,6 +199,21 @@ void fuzz_run_protocol(const char *entry, const uint8_t *data, size_t size) {
     session.insert(session.end(), data + 1, data + size);
     fuzz_begin_input(data[0]);
     fuzz_run_console(session.data(), session.size());
+    fuzz_check_game_state();
+}
+
+void fuzz_run_pending_stop(const char *entry, const char *start, const char *stop,
+                           const uint8_t *data, size_t size) {
+    if (size == 0) return;
+    std::vector<char> session(entry, entry + std::strlen(entry));
+    session.insert(session.end(), start, start + std::strlen(start));
+    session.insert(session.end(), data + 1, data + size);
+    session.push_back('\n');
+    session.insert(session.end(), stop, stop + std::strlen(stop));
+    fuzz_begin_input(data[0]);
+    watch_next = true;
+    fuzz_run_console(session.data(), session.size());
+    watch_next = false;
     fuzz_check_game_state();
 }
 

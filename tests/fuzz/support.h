@@ -29,6 +29,15 @@ void fuzz_run_console(const char *text, size_t size);
 // the depth cap. Checks the game state afterwards.
 void fuzz_run_protocol(const char *entry, const uint8_t *data, size_t size);
 
+// The listening, with the same input: a session that starts a search with
+// no limit of its own (`start`, the protocol's lines), then has the input
+// data[1..] pending behind it as lines, then `stop` (the protocol's line
+// for "move now"). That search must end, with a legal move, within a few
+// clock polls: the line that stops it is heard behind whatever stands
+// before it (a line that quits or changes the game may end it sooner).
+void fuzz_run_pending_stop(const char *entry, const char *start, const char *stop,
+                           const uint8_t *data, size_t size);
+
 // After a session: the position is whole and back at ply 0.
 void fuzz_check_game_state();
 
