@@ -9,14 +9,22 @@
 #include "full_pawns.h"
 #include "masks.h"
 
+// The weights below are constants; the tuning tool builds this file with
+// VORN_TUNING so that it can change them between passes.
+#ifdef VORN_TUNING
+#define TUNABLE
+#else
+#define TUNABLE constexpr
+#endif
+
 namespace {
 
 struct Score {
     int mg, eg;
 };
 
-constexpr int value_mg[6] = {82, 330, 345, 460, 960, 0};
-constexpr int value_eg[6] = {105, 300, 320, 520, 940, 0};
+TUNABLE int value_mg[6] = {82, 330, 345, 460, 960, 0};
+TUNABLE int value_eg[6] = {105, 300, 320, 520, 940, 0};
 constexpr int phase_weight[6] = {0, 1, 1, 2, 4, 0};
 constexpr int FULL_PHASE = 24;
 
@@ -60,21 +68,25 @@ constexpr SquareTables make_square_tables() {
 constexpr SquareTables square_tables = make_square_tables();
 
 // Mobility: per reachable square beyond a typical count.
-constexpr int mobility_mg[6] = {0, 5, 5, 3, 2, 0};
-constexpr int mobility_eg[6] = {0, 5, 5, 5, 3, 0};
-constexpr int mobility_centre[6] = {0, 4, 6, 6, 12, 0};
+TUNABLE int mobility_mg[6] = {0, 5, 5, 3, 2, 0};
+TUNABLE int mobility_eg[6] = {0, 5, 5, 5, 3, 0};
+TUNABLE int mobility_centre[6] = {0, 4, 6, 6, 12, 0};
 
 // King danger per square of the zone a piece attacks.
-constexpr int attack_weight[6] = {0, 2, 2, 3, 5, 0};
+TUNABLE int attack_weight[6] = {0, 2, 2, 3, 5, 0};
 
-constexpr int BISHOP_PAIR_MG = 30, BISHOP_PAIR_EG = 55;
-constexpr int ROOK_OPEN_MG = 28, ROOK_OPEN_EG = 10;
-constexpr int ROOK_HALF_OPEN_MG = 12, ROOK_HALF_OPEN_EG = 6;
-constexpr int ROOK_SEVENTH_MG = 15, ROOK_SEVENTH_EG = 30;
-constexpr int OUTPOST_MG = 22, OUTPOST_EG = 12;
-constexpr int PAWN_THREAT_MG = 50, PAWN_THREAT_EG = 35;
-constexpr int MINOR_THREAT_MG = 30, MINOR_THREAT_EG = 25;
-constexpr int TEMPO = 12;
+TUNABLE int BISHOP_PAIR_MG = 30, BISHOP_PAIR_EG = 55;
+TUNABLE int ROOK_OPEN_MG = 28, ROOK_OPEN_EG = 10;
+TUNABLE int ROOK_HALF_OPEN_MG = 12, ROOK_HALF_OPEN_EG = 6;
+TUNABLE int ROOK_SEVENTH_MG = 15, ROOK_SEVENTH_EG = 30;
+TUNABLE int OUTPOST_MG = 22, OUTPOST_EG = 12;
+TUNABLE int PAWN_THREAT_MG = 50, PAWN_THREAT_EG = 35;
+TUNABLE int MINOR_THREAT_MG = 30, MINOR_THREAT_EG = 25;
+TUNABLE int TEMPO = 12;
+TUNABLE int shelter_gap[4] = {0, 10, 20, 32};  // the nearest own pawn 1, 2, 3, 4+ ranks ahead
+TUNABLE int STORM = 14;
+TUNABLE int KING_DANGER_CAP = 600;
+TUNABLE int PASSER_ENEMY_KING = 5, PASSER_OWN_KING = 2, PASSER_FREE = 6, PASSER_SAFE = 6;
 
 // A test's position may lack a king; a8 then stands in for it.
 int king_square(int c) {
@@ -178,10 +190,10 @@ int shelter(int c, int king) {
         if (mine) nearest = relative_rank(c, c == WHITE ? highest_square(mine) : lowest_square(mine));
         int own_rank = relative_rank(c, king);
         int gap = nearest - own_rank;
-        v += gap == 1 ? 0 : gap == 2 ? -10 : gap == 3 ? -20 : -32;
+        v -= shelter_gap[gap < 1 ? 0 : gap > 4 ? 3 : gap - 1];
         if (theirs) {
             int storm = relative_rank(c, c == WHITE ? highest_square(theirs) : lowest_square(theirs)) - own_rank;
-            if (storm <= 3) v -= 14 * (4 - storm);
+            if (storm <= 3) v -= STORM * (4 - storm);
         }
     }
     return v;
@@ -193,7 +205,7 @@ Score king_terms(int c, const SideState &enemy) {
     if (enemy.king_attackers >= 2) {
         int u = enemy.king_attack_units;
         int danger = u * u / (piece_count[c ^ 1][QUEEN] > 0 ? 2 : 4);
-        v.mg -= danger < 600 ? danger : 600;
+        v.mg -= danger < KING_DANGER_CAP ? danger : KING_DANGER_CAP;
         v.eg -= u;
     }
     return v;
@@ -216,11 +228,11 @@ Score passers(const FullPawnStructure &ps, int c, const SideState &own, const Si
         int s = lowest_square(b), rank = relative_rank(c, s), stop = stop_square(c, s);
         if (rank < 3) continue;
         int w = rank - 2;  // 1..4
-        v.eg += w * (5 * distance(enemy_king, stop) - 2 * distance(own_king, stop));
+        v.eg += w * (PASSER_ENEMY_KING * distance(enemy_king, stop) - PASSER_OWN_KING * distance(own_king, stop));
         if ((occupied & square_bit(stop)) == 0) {
             bool path_free = (front_span[c][s] & occupied) == 0;
             bool path_safe = (front_span[c][s] & enemy.attacked) == 0;
-            int bonus = w * (path_free ? 6 : 2) + (path_safe ? w * 6 : 0);
+            int bonus = w * (path_free ? PASSER_FREE : 2) + (path_safe ? w * PASSER_SAFE : 0);
             if (own.attacked & square_bit(stop)) bonus += w * 2;
             v.mg += bonus / 2;
             v.eg += bonus;

@@ -7,15 +7,23 @@
 #include "../board/board.h"
 #include "masks.h"
 
+// The weights below are constants; the tuning tool builds this file with
+// VORN_TUNING so that it can change them between passes.
+#ifdef VORN_TUNING
+#define TUNABLE
+#else
+#define TUNABLE constexpr
+#endif
+
 namespace {
 
 // By the pawn's rank counted from its own side (0 = first rank).
-constexpr int passed_mg[8] = {0, 0, 5, 10, 22, 40, 65, 0};
-constexpr int passed_eg[8] = {0, 8, 12, 22, 40, 70, 110, 0};
-constexpr int connected_bonus[8] = {0, 0, 3, 5, 9, 16, 28, 0};
-constexpr int ISOLATED_MG = 9, ISOLATED_EG = 14;
-constexpr int DOUBLED_MG = 8, DOUBLED_EG = 20;
-constexpr int BACKWARD_MG = 7, BACKWARD_EG = 9;
+TUNABLE int passed_mg[8] = {0, 0, 5, 10, 22, 40, 65, 0};
+TUNABLE int passed_eg[8] = {0, 8, 12, 22, 40, 70, 110, 0};
+TUNABLE int connected_bonus[8] = {0, 0, 3, 5, 9, 16, 28, 0};
+TUNABLE int ISOLATED_MG = 9, ISOLATED_EG = 14;
+TUNABLE int DOUBLED_MG = 8, DOUBLED_EG = 20;
+TUNABLE int BACKWARD_MG = 7, BACKWARD_EG = 9;
 
 constexpr int TABLE_BITS = 14;
 FullPawnStructure table[1 << TABLE_BITS];

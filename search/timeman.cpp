@@ -4,6 +4,7 @@
 #include "timeman.h"
 
 #include "search.h"
+#include "strength.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ void plan_time_budget() {
 }
 
 void restart_time_budget() {
-    if (search_mode != SEARCH_FULL || !clock_known) return;
+    // At a limited strength the level chooses the search.
+    if (strength_search_mode(search_mode) != SEARCH_FULL || !clock_known) return;
     int soft, hard;
     budget(&soft, &hard);
     int elapsed = int(ms_between(search_start_ms, get_ms()));

@@ -15,6 +15,7 @@
 #include "search/abort.h"
 #include "frontend/frontend.h"
 #include "search/search.h"
+#include "search/timeman.h"
 
 namespace {
 
@@ -118,6 +119,35 @@ TEST(Clock, CheckTimeComparesElapsedTimeWithTheBudget) {
         EXPECT_EQ(abandoned, c.abandons);
         EXPECT_EQ(search_aborted, c.abandons ? 1 : 0);
     }
+}
+
+// A ponder search put on the clock after 10 s of pondering: the budget
+// runs from that moment, in the classic search (a fixed budget) and in the
+// full one (its soft and hard limits planned from the game clock).
+TEST(Clock, APonderSearchPutOnTheClockCountsTimeFromThen) {
+    int saved_mode = search_mode;
+    search_start_ms = int(uint32_t(get_ms()) - 10000u);
+    search_depth = 3;
+    forget_game_clock();
+    EXPECT_FALSE(put_search_on_clock(1000, 9));  // depth 3 of 9: go on
+    EXPECT_GE(time_limit_ms, 11000);
+    EXPECT_LE(time_limit_ms, 11100);
+    EXPECT_EQ(depth_limit, 9);
+    EXPECT_TRUE(put_search_on_clock(1000, 2));  // deeper than asked already
+
+    // A minute left: a soft limit of about 2 s, a hard one of about 10 s.
+    search_mode = SEARCH_FULL;
+    set_game_clock(60000, 0, 0);
+    put_search_on_clock(1000, PLY_LIMIT);
+    EXPECT_GE(time_limit_ms, 10000 + 9000);
+    EXPECT_LE(time_limit_ms, 10000 + 11000);
+    EXPECT_FALSE(soft_time_is_up(3));  // the 10 s pondered do not count
+    search_start_ms = int(uint32_t(search_start_ms) - 2500u);
+    EXPECT_TRUE(soft_time_is_up(3));  // 2.5 s on the clock: past the soft limit
+
+    forget_game_clock();
+    search_mode = saved_mode;
+    set_depth_limit(4);
 }
 
 TEST(Thinking, ConsoleTable) {

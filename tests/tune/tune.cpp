@@ -1,0 +1,197 @@
+// Fits the full evaluation's weights to game results: positions replayed
+// from a PGN whose moves are in coordinate notation, each labelled with the
+// result of its game, and the weights moved one step at a time while the
+// mean squared error between the result and a logistic of the score falls.
+// Usage: vorn-tune GAMES.pgn [PASSES]; prints the weights it ends with.
+#define VORN_TUNING
+#include "../../eval/full_eval.cpp"
+#include "../../eval/full_pawns.cpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Sample {
+    std::string fen;
+    double result;  // for White: 1, 0.5 or 0
+};
+
+struct Weight {
+    std::string name;
+    int *value;
+};
+
+std::vector<Weight> weights() {
+    std::vector<Weight> w;
+    auto add = [&w](const char *name, int *v, int n) {
+        for (int i = 0; i < n; ++i) w.push_back({std::string(name) + "[" + std::to_string(i) + "]", v + i});
+    };
+    add("value_mg", value_mg, 5);
+    add("value_eg", value_eg, 5);
+    add("mobility_mg", mobility_mg + 1, 4);
+    add("mobility_eg", mobility_eg + 1, 4);
+    add("attack_weight", attack_weight + 1, 4);
+    int *scalars[] = {&BISHOP_PAIR_MG, &BISHOP_PAIR_EG, &ROOK_OPEN_MG, &ROOK_OPEN_EG,
+                      &ROOK_HALF_OPEN_MG, &ROOK_HALF_OPEN_EG, &ROOK_SEVENTH_MG, &ROOK_SEVENTH_EG,
+                      &OUTPOST_MG, &OUTPOST_EG, &PAWN_THREAT_MG, &PAWN_THREAT_EG,
+                      &MINOR_THREAT_MG, &MINOR_THREAT_EG, &TEMPO, &STORM, &KING_DANGER_CAP,
+                      &PASSER_ENEMY_KING, &PASSER_OWN_KING, &PASSER_FREE, &PASSER_SAFE,
+                      &ISOLATED_MG, &ISOLATED_EG, &DOUBLED_MG, &DOUBLED_EG, &BACKWARD_MG,
+                      &BACKWARD_EG};
+    const char *names[] = {"BISHOP_PAIR_MG", "BISHOP_PAIR_EG", "ROOK_OPEN_MG", "ROOK_OPEN_EG",
+                           "ROOK_HALF_OPEN_MG", "ROOK_HALF_OPEN_EG", "ROOK_SEVENTH_MG",
+                           "ROOK_SEVENTH_EG", "OUTPOST_MG", "OUTPOST_EG", "PAWN_THREAT_MG",
+                           "PAWN_THREAT_EG", "MINOR_THREAT_MG", "MINOR_THREAT_EG", "TEMPO",
+                           "STORM", "KING_DANGER_CAP", "PASSER_ENEMY_KING", "PASSER_OWN_KING",
+                           "PASSER_FREE", "PASSER_SAFE", "ISOLATED_MG", "ISOLATED_EG",
+                           "DOUBLED_MG", "DOUBLED_EG", "BACKWARD_MG", "BACKWARD_EG"};
+    for (size_t i = 0; i < sizeof scalars / sizeof *scalars; ++i) w.push_back({names[i], scalars[i]});
+    add("shelter_gap", shelter_gap + 1, 3);
+    add("passed_mg", passed_mg + 1, 6);
+    add("passed_eg", passed_eg + 1, 6);
+    add("connected_bonus", connected_bonus + 2, 5);
+    return w;
+}
+
+std::string tag(const std::string &line) {
+    size_t a = line.find('"'), b = line.rfind('"');
+    return a == std::string::npos || b <= a ? "" : line.substr(a + 1, b - a - 1);
+}
+
+bool play_text(const std::string &text, bool *capture) {
+    ply = 0;
+    generate_moves();
+    int index = parse_move_text(text.c_str());
+    if (index < 0) return false;
+    Move m = move_stack[index].move;
+    *capture = (m.flags & (MOVE_CAPTURE | MOVE_PROMOTION | MOVE_EN_PASSANT)) != 0;
+    if (!make_move(m)) return false;
+    ply = 0;
+    return true;
+}
+
+std::string current_fen() {
+    std::string f;
+    for (int r = 0; r < 8; ++r) {
+        int gap = 0;
+        for (int c = 0; c < 8; ++c) {
+            int s = r * 8 + c;
+            if (square_color[s] == EMPTY) { ++gap; continue; }
+            if (gap) f += char('0' + gap), gap = 0;
+            char ch = "pnbrqk"[square_piece[s]];
+            f += square_color[s] == WHITE ? char(ch - 32) : ch;
+        }
+        if (gap) f += char('0' + gap);
+        if (r < 7) f += '/';
+    }
+    return f + (side == WHITE ? " w - - 0 1" : " b - - 0 1");
+}
+
+// The moves of one game; a position is kept when it is past the opening,
+// the side to move is not in check, the move played from it is quiet and
+// the engine's comment shows no mate score.
+void replay(const std::string &fen, const std::string &moves, double result,
+            std::vector<Sample> &out) {
+    if (load_fen(fen.c_str()) != nullptr) return;
+    std::istringstream in(moves);
+    std::string token;
+    int played = 0;
+    bool mate_seen = false;
+    while (in >> token) {
+        if (token[0] == '{') {
+            std::string comment = token;
+            while (comment.find('}') == std::string::npos && in >> token) comment += " " + token;
+            if (comment.find('M') != std::string::npos) mate_seen = true;
+            continue;
+        }
+        if (std::isdigit(token[0]) && token.find('.') != std::string::npos) continue;
+        if (token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "*") break;
+        if (mate_seen) break;
+        std::string before = current_fen();
+        bool quiet_position = !king_in_check(side);
+        bool capture = false;
+        if (!play_text(token, &capture)) break;
+        if (++played > 8 && quiet_position && !capture) out.push_back({before, result});
+    }
+}
+
+std::vector<Sample> read_games(const char *path) {
+    std::vector<Sample> out;
+    std::ifstream in(path);
+    std::string line, fen, moves;
+    double result = -1;
+    while (std::getline(in, line)) {
+        if (line.rfind("[FEN ", 0) == 0) fen = tag(line);
+        else if (line.rfind("[Result ", 0) == 0) {
+            std::string r = tag(line);
+            result = r == "1-0" ? 1 : r == "0-1" ? 0 : r == "1/2-1/2" ? 0.5 : -1;
+        } else if (line.rfind("[Event ", 0) == 0) {
+            if (!fen.empty() && result >= 0) replay(fen, moves, result, out);
+            fen.clear();
+            moves.clear();
+            result = -1;
+        } else if (!line.empty() && line[0] != '[') moves += line + " ";
+    }
+    if (!fen.empty() && result >= 0) replay(fen, moves, result, out);
+    return out;
+}
+
+double error_of(const std::vector<Sample> &samples, double k) {
+    std::memset(static_cast<void *>(table), 0, sizeof table);
+    double sum = 0;
+    for (const Sample &s : samples) {
+        load_fen(s.fen.c_str());
+        int score = evaluate_full_unchecked();
+        if (side == BLACK) score = -score;
+        double p = 1 / (1 + std::pow(10.0, -k * score / 400));
+        sum += (s.result - p) * (s.result - p);
+    }
+    return sum / samples.size();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: vorn-tune GAMES.pgn [PASSES]\n");
+        return 2;
+    }
+    init_hash_keys();
+    std::vector<Sample> samples = read_games(argv[1]);
+    int passes = argc > 2 ? std::atoi(argv[2]) : 4;
+    std::fprintf(stderr, "%zu positions\n", samples.size());
+    double k = 1, best_k = 1, best = 1e9;
+    for (k = 0.5; k <= 2.0; k += 0.05) {
+        double e = error_of(samples, k);
+        if (e < best) best = e, best_k = k;
+    }
+    k = best_k;
+    std::fprintf(stderr, "k %.2f error %.6f\n", k, best);
+    std::vector<Weight> w = weights();
+    for (int pass = 0; pass < passes; ++pass) {
+        int changed = 0;
+        for (Weight &x : w) {
+            int step = *x.value >= 100 ? 5 : 1 + std::abs(*x.value) / 20;
+            for (int dir : {1, -1}) {
+                *x.value += dir * step;
+                double e = error_of(samples, k);
+                if (e < best) {
+                    best = e;
+                    ++changed;
+                    break;
+                }
+                *x.value -= dir * step;
+            }
+        }
+        std::fprintf(stderr, "pass %d error %.6f changed %d\n", pass + 1, best, changed);
+        for (const Weight &x : w) std::printf("%s %d\n", x.name.c_str(), *x.value);
+        std::fflush(stdout);
+        if (changed == 0) break;
+    }
+}
