@@ -41,7 +41,7 @@ openings=()
 ponder_match() {
   (cd "$work" && timeout 600 "$fastchess" \
     -engine cmd="$vorn" dir="$work" name=vorn_a -engine cmd="$vorn" dir="$work" name=vorn_b \
-    -each tc=3+0.05 option.Ponder=true "$@" "${openings[@]}" -rounds 2 -games 2 -concurrency 2 \
+    -each tc=3+0.05 option.Ponder=true "$@" "${openings[@]}" -rounds 2 -games 2 -concurrency 1 \
     -pgnout file="$out/fastchess_ponder.pgn") >"$out/fastchess_ponder.log" 2>&1
 }
 ponder_match ponder

@@ -7,7 +7,7 @@
 # (setboard), pondering on (-ponderNextMove true), a depth limit (-depth),
 # two seconds a move (-st 2), two analysis sessions, and VORN as a UCI
 # engine through polyglot at a repeating control, with an increment and
-# pondering; beside them fastchess's conformance check and a fastchess
+# pondering; after them fastchess's conformance check and a fastchess
 # match of VORN against itself with Ponder on (fastchess.sh). Each has its own time-out; its
 # PGN, xboard's debug log and xboard's own output stay in OUTDIR.
 # Usage: play_games.sh VORN OUTDIR   (needs xboard, xvfb-run, hoichess, polyglot)
@@ -160,9 +160,11 @@ match uci_incremental 420 1 -fUCI -adapterCommand "$(adapter uci_incremental)" \
   -tc 0:05 -inc 1 -autoCallFlag true
 match uci_ponder 420 1 -fUCI -adapterCommand "$(adapter uci_ponder)" \
   -tc 0:05 -inc 1 -autoCallFlag true -ponderNextMove true
-# fastchess needs no display: its conformance check and a match with Ponder.
-(bash "$here/fastchess.sh" "$vorn" "$out"; echo $? >"$work/fastchess.status") &
 wait
+# fastchess needs no display: its conformance check and a match with Ponder,
+# run alone once the games above have ended, since pondering engines on a
+# small machine crowded by a dozen other games overstep a 3-second clock.
+bash "$here/fastchess.sh" "$vorn" "$out"; echo $? >"$work/fastchess.status"
 
 failed=0
 for name in incremental:2 search_time:1:1000 classical:1 setboard:2 ponder:2 uci_classical:1 \
