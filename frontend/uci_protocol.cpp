@@ -248,11 +248,11 @@ void print_info_line(int line, const RootLine &found) {
     long long nodes = node_count;
     if (line <= 1) reported_move = found.length > 0 ? found.moves[0] : NO_MOVE;
     std::printf("info depth %d", depth_reported);
-    if (search_mode == SEARCH_FULL) std::printf(" seldepth %d", selective_depth);
+    if (search_mode_in_force() == SEARCH_FULL) std::printf(" seldepth %d", selective_depth);
     if (line > 0) std::printf(" multipv %d", line);
     print_score(found.score);
     std::printf(" nodes %lld time %lld nps %lld", nodes, ms, ms > 0 ? nodes * 1000 / ms : 0);
-    if (search_mode == SEARCH_FULL) std::printf(" hashfull %d", hash_permille_full());
+    if (search_mode_in_force() == SEARCH_FULL) std::printf(" hashfull %d", hash_permille_full());
     std::printf(" pv");
     print_moves(found.moves, moves_within_fifty_move_rule(found.moves, found.length));
 }

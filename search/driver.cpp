@@ -122,6 +122,15 @@ int search_root_lines(int depth, int (*search_root)(int depth, int line)) {
         found_count = k + 1;
     }
     excluded_count = 0;
+    // The full search's pruning can score a later line above an earlier
+    // one; the lines are put in score order (stably: ties keep the order
+    // found). The classic search's exact scores come in order already.
+    for (int k = 1; k < found_count; ++k) {
+        RootLine line = found_lines[k];
+        int j = k;
+        for (; j > 0 && found_lines[j - 1].score < line.score; --j) found_lines[j] = found_lines[j - 1];
+        found_lines[j] = line;
+    }
     for (int k = 0; k < found_count; ++k) root_lines[k] = found_lines[k];
     root_line_count = found_count;
     root_lines_depth = depth;
@@ -211,7 +220,7 @@ void search_engine_move(const SearchListener &how) {
     // search plans its own hard limit into time_limit_ms, which the front
     // end's limit then replaces again.
     int front_end_time_limit = time_limit_ms;
-    bool full = strength_search_mode(search_mode) == SEARCH_FULL;
+    bool full = search_mode_in_force() == SEARCH_FULL;
     if (setjmp(search_abort_point) == 0) {
         if (full)
             full_deepen(how);

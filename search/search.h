@@ -87,6 +87,9 @@ extern int root_line_count;
 constexpr int SEARCH_CLASSIC = 0;
 constexpr int SEARCH_FULL = 1;
 extern int search_mode;
+// The search that search_engine_move runs: search_mode at full strength,
+// the level's search at a limited strength.
+int search_mode_in_force();
 
 // A search that must not miss a mate within its depth (UCI "go mate"):
 // the full search then searches every move to the full depth, without its

@@ -5,6 +5,8 @@
 // spread wide, so they sometimes play the second or third best move; high
 // levels search more and spread narrowly. Between two levels of the table
 // the budget grows geometrically and the spread and lines change linearly.
+// At a game's pace the classic search tops out at the 1800 level, whose
+// budget the clock cuts short; the levels above it run the full search.
 #include <cmath>
 
 #include "../board/board.h"
@@ -28,13 +30,14 @@ struct Level {
 // third depth: the first two always finish, so a mate in one is never
 // missed.
 constexpr Level levels[] = {
-    {WEAKEST_ELO, SEARCH_CLASSIC, 1, 6, 120},
-    {1000, SEARCH_CLASSIC, 3000, 4, 45},
-    {1200, SEARCH_CLASSIC, 12000, 3, 32},
-    {1400, SEARCH_CLASSIC, 50000, 3, 22},
-    {1600, SEARCH_CLASSIC, 150000, 2, 15},
-    {1800, SEARCH_CLASSIC, 400000, 2, 10},
-    {2100, SEARCH_FULL, 200000, 2, 6},
+    {WEAKEST_ELO, SEARCH_CLASSIC, 2500, 5, 60},
+    {1000, SEARCH_CLASSIC, 8000, 4, 38},
+    {1200, SEARCH_CLASSIC, 11000, 3, 34},
+    {1400, SEARCH_CLASSIC, 29000, 3, 26},
+    {1600, SEARCH_CLASSIC, 130000, 2, 16},
+    {1800, SEARCH_CLASSIC, 1500000, 2, 8},
+    {1900, SEARCH_FULL, 60000, 2, 5},
+    {2100, SEARCH_FULL, 400000, 2, 3},
     {STRONGEST_ELO, SEARCH_FULL, 0, 1, 1},
 };
 constexpr int LEVEL_COUNT = int(sizeof levels / sizeof levels[0]);
@@ -52,6 +55,13 @@ Level level_for(int elo) {
     while (i < LEVEL_COUNT - 1 && levels[i].elo < elo) ++i;
     const Level &low = levels[i - 1], &high = levels[i];
     if (elo >= high.elo) return high;
+    // Budgets of two searches do not compare: between rows of different
+    // searches the level is the nearer row.
+    if (low.search != high.search) {
+        Level l = 2 * elo < low.elo + high.elo ? low : high;
+        l.elo = elo;
+        return l;
+    }
     double t = double(elo - low.elo) / (high.elo - low.elo);
     Level l = low;
     l.elo = elo;
@@ -74,6 +84,8 @@ void set_playing_strength(int elo) {
 int strength_search_mode(int chosen_mode) {
     return playing_elo == 0 ? chosen_mode : current.search;
 }
+
+int search_mode_in_force() { return strength_search_mode(search_mode); }
 
 int strength_lines() { return playing_elo == 0 ? 1 : current.lines; }
 

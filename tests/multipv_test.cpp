@@ -110,6 +110,37 @@ TEST(MultiPv, OneLineIsThePlainSearchNodeForNode) {
     EXPECT_TRUE(same_move(before.move, after.move));
 }
 
+// The full search, with its table and pruning, keeps the lines apart and
+// in order, and the restriction narrows them as in the classic search.
+TEST(MultiPv, TheFullSearchGivesDistinctLinesBestFirst) {
+    search_mode = SEARCH_FULL;
+    const int depth = sanitized_run() ? 3 : 6;
+    for (const char *fen : POSITIONS) {
+        SCOPED_TRACE(fen);
+        clear_hash_table();
+        Result three = search_lines(fen, depth, 3);
+        ASSERT_EQ(root_line_count, 3);
+        EXPECT_TRUE(same_move(three.move, root_lines[0].moves[0]));
+        std::set<std::string> firsts;
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_GT(root_lines[k].length, 0);
+            firsts.insert(move_to_text(root_lines[k].moves[0]));
+            if (k > 0) {
+                EXPECT_LE(root_lines[k].score, root_lines[k - 1].score);
+            }
+        }
+        EXPECT_EQ(firsts.size(), 3u);
+    }
+    const char *initial = POSITIONS[0];
+    Move two[] = {move_named(initial, "b1c3"), move_named(initial, "h2h3")};
+    clear_hash_table();
+    search_lines(initial, depth, 8, two, 2);
+    ASSERT_EQ(root_line_count, 2);
+    EXPECT_EQ(move_to_text(root_lines[0].moves[0]), std::string("b1c3"));
+    EXPECT_EQ(move_to_text(root_lines[1].moves[0]), std::string("h2h3"));
+    search_mode = SEARCH_CLASSIC;
+}
+
 TEST(MultiPv, NoLegalMoveStillReportsOneLine) {
     Result r = search_lines("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 2, 4);
     EXPECT_EQ(root_line_count, 1);

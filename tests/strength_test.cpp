@@ -10,6 +10,7 @@
 #include "board_fixture.h"
 #include "book/book.h"
 #include "frontend/frontend.h"
+#include "search/full.h"
 #include "search/search.h"
 #include "search/strength.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 const SearchListener silent = {nullptr, nullptr, nullptr};
 
-constexpr int LEVELS[] = {WEAKEST_ELO, 1000, 1200, 1400, 1600, 1800, 2100, STRONGEST_ELO};
+constexpr int LEVELS[] = {WEAKEST_ELO, 1000, 1200, 1400, 1600, 1800, 1900, 2100, STRONGEST_ELO};
 
 // Positions of a quiet middle game, where several moves are close.
 constexpr const char *QUIET[] = {
@@ -33,9 +34,13 @@ constexpr const char *QUIET[] = {
 void seed(int n) { seed_random(book_seed(uint32_t(n), 0)); }
 
 // The engine's move at `elo` (0: full strength) with the generator at
-// `seed_n`, under a time limit generous enough never to bind.
+// `seed_n`, under a time limit generous enough never to bind, with the
+// full search's table and move-order history empty, so that the result
+// does not depend on the searches before.
 Move move_at(const char *fen, int elo, int seed_n) {
     EXPECT_TRUE(set_position(fen));
+    clear_hash_table();
+    full_clear_history();
     set_playing_strength(elo);
     set_time_limit_seconds(60);
     depth_limit = sanitized_run() ? 4 : 5;
@@ -93,28 +98,41 @@ TEST(Strength, AFixedSeedPlaysTheSameMove) {
 }
 
 // The share of draws that play the best line, over many seeds, at each
-// level; the search of a position at a level does not depend on the seed.
+// level, and the centipawns a draw gives up on average (by the level's own
+// scores); the search of a position at a level does not depend on the seed.
+// Two lines of about the same score make the share fall without any loss,
+// so the order of the levels is checked on the loss.
 TEST(Strength, LowerLevelsStrayFromTheBestMoveMoreOften) {
     constexpr int DRAWS = 400;
-    const int levels[] = {WEAKEST_ELO, 1200, 1600, STRONGEST_ELO};
-    double share[4];
-    for (int l = 0; l < 4; ++l) {
+    constexpr int COUNT = int(sizeof LEVELS / sizeof LEVELS[0]);
+    double share[COUNT], loss[COUNT];
+    for (int l = 0; l < COUNT; ++l) {
         int best = 0;
+        long long lost = 0;
         for (const char *fen : QUIET) {
-            move_at(fen, levels[l], 1);
-            set_playing_strength(levels[l]);
+            move_at(fen, LEVELS[l], 1);
+            set_playing_strength(LEVELS[l]);
             for (int seed_n = 0; seed_n < DRAWS; ++seed_n) {
                 seed(seed_n);
-                best += choose_line(root_lines, root_line_count, strength_spread()) == 0;
+                int k = choose_line(root_lines, root_line_count, strength_spread());
+                best += k == 0;
+                lost += root_lines[0].score - root_lines[k].score;
             }
             set_playing_strength(0);
         }
         share[l] = double(best) / (DRAWS * 5);
-        std::printf("level %4d: best move in %5.1f%% of draws\n", levels[l], 100 * share[l]);
+        loss[l] = double(lost) / (DRAWS * 5);
+        std::printf("level %4d: best move in %5.1f%% of draws, %5.1f cp given up a move\n",
+                    LEVELS[l], 100 * share[l], loss[l]);
     }
-    EXPECT_LT(share[0] + 0.05, share[1]);
-    EXPECT_LT(share[1] + 0.05, share[2]);
-    EXPECT_EQ(share[3], 1.0);
+    // Each level gives up at most a little more than the one below it, and
+    // the steps add up: the weakest plays the best move a minority of the
+    // time, the strongest always.
+    for (int l = 1; l < COUNT; ++l) EXPECT_GE(loss[l - 1] + 2, loss[l]) << LEVELS[l];
+    EXPECT_GT(loss[0], 5 * loss[COUNT - 2] + 10);
+    EXPECT_LT(share[0], 0.4);
+    EXPECT_LT(share[0] + 0.2, share[COUNT - 2]);
+    EXPECT_EQ(share[COUNT - 1], 1.0);
 }
 
 TEST(Strength, TheDrawFavoursSmallerLossesAndAlwaysPlaysAMate) {
@@ -162,10 +180,12 @@ TEST(Strength, MateHangingQueenAndRecaptureByLevel) {
                 ASSERT_TRUE(legal_here(t.fen, m)) << t.what << " at " << elo;
                 played += text(m) == t.move;
             }
+            std::printf(" %4d:%3d/%d", elo, played, seeds);
             if (elo >= t.always_from) {
                 EXPECT_EQ(played, seeds) << t.what << " at " << elo;
             }
         }
+        std::printf("  %s %s\n", t.what, t.move);
     }
 }
 

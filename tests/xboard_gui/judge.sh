@@ -23,7 +23,8 @@ fault() {
 # or to a move, is a fault. Others (result, draw, ...) it does not know.
 known=" xboard new quit force white black st sd time protover variant ping told
  whispered heardkibitz heardshout heardsshout ics otim accepted rejected
- computer hard easy name random level go hint undo remove post nopost setboard "
+ computer hard easy name random level go hint undo remove post nopost setboard
+ option "
 known=$(echo $known)
 
 # One line per game: the colour VORN played, a tab, the movetext ending

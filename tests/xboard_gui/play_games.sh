@@ -4,11 +4,12 @@
 # and the opening book. The matches run side by side on one virtual
 # display: an incremental clock, a fixed time a move (-st), a classical
 # control (-tc with moves per session), games from a set-up position
-# (setboard), pondering on (-ponderNextMove true), a depth limit (-depth),
-# two seconds a move (-st 2), two analysis sessions, and VORN as a UCI
-# engine through polyglot at a repeating control, with an increment and
-# pondering; after them fastchess's conformance check and a fastchess
-# match of VORN against itself with Ponder on (fastchess.sh). Each has its own time-out; its
+# (setboard), a strength level set as xboard's engine option, pondering on
+# (-ponderNextMove true), a depth limit (-depth), two seconds a move (-st
+# 2), two analysis sessions, and VORN as a UCI engine through polyglot at a
+# repeating control, with an increment, with pondering and at a strength
+# level; after them fastchess's conformance check and a fastchess match
+# of VORN against itself with Ponder on (fastchess.sh). Each has its own time-out; its
 # PGN, xboard's debug log and xboard's own output stay in OUTDIR.
 # Usage: play_games.sh VORN OUTDIR   (needs xboard, xvfb-run, hoichess, polyglot)
 set -u
@@ -78,6 +79,8 @@ match incremental 240 2 $fast
 match search_time 180 1 -st 0:1 -adjudicateDrawMoves 60
 match classical 180 1 -tc 0:10 -mps 20 -autoCallFlag true
 match setboard 240 2 $fast -loadPositionFile "$here/setboard.fen"
+# A strength level as a user sets it in xboard's engine settings.
+match level 240 2 $fast -firstOptions "UCI_LimitStrength=1,UCI_Elo=1200"
 # Pondering on (xboard sends "hard"), VORN as an XBoard engine and as a UCI
 # engine through polyglot (which then sends "go ponder" and "ponderhit").
 match ponder 240 2 $fast -ponderNextMove true
@@ -160,6 +163,9 @@ match uci_incremental 420 1 -fUCI -adapterCommand "$(adapter uci_incremental)" \
   -tc 0:05 -inc 1 -autoCallFlag true
 match uci_ponder 420 1 -fUCI -adapterCommand "$(adapter uci_ponder)" \
   -tc 0:05 -inc 1 -autoCallFlag true -ponderNextMove true
+uci_matches="$uci_matches uci_level"
+match uci_level 240 1 -fUCI -adapterCommand "$(adapter uci_level)" \
+  -tc 0:10 -inc 1 -autoCallFlag true -firstOptions "UCI_LimitStrength=1,UCI_Elo=1600"
 wait
 # fastchess needs no display: its conformance check and a match with Ponder,
 # run alone once the games above have ended, since pondering engines on a
@@ -167,8 +173,8 @@ wait
 bash "$here/fastchess.sh" "$vorn" "$out"; echo $? >"$work/fastchess.status"
 
 failed=0
-for name in incremental:2 search_time:1:1000 classical:1 setboard:2 ponder:2 uci_classical:1 \
-  uci_incremental:1 uci_ponder:1; do
+for name in incremental:2 search_time:1:1000 classical:1 setboard:2 level:2 ponder:2 \
+  uci_classical:1 uci_incremental:1 uci_ponder:1 uci_level:1; do
   IFS=: read -r name games move_ms <<<"$name"
   status=$(cat "$work/$name.status" 2>/dev/null || echo none)
   if [ "$status" != 0 ]; then
@@ -178,6 +184,11 @@ for name in incremental:2 search_time:1:1000 classical:1 setboard:2 ponder:2 uci
   bash "$here/judge.sh" "$name" "$out/$name.pgn" "$out/$name.debug" "$games" $move_ms || failed=1
 done
 limits_judged || failed=1
+# The level reached VORN: xboard sent the options, polyglot passed them on.
+grep -q '>first : option UCI_Elo=1200' "$out/level.debug" ||
+  { echo "level: xboard never sent the UCI_Elo option"; failed=1; }
+grep -q 'Adapter->Engine: setoption name UCI_Elo value 1600' "$out/uci_level.polyglot.log" ||
+  { echo "uci_level: polyglot never set UCI_Elo"; failed=1; }
 for name in $uci_matches; do
   bash "$here/judge_uci.sh" "$name" "$out/$name.polyglot.log" || failed=1
 done
