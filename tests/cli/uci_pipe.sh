@@ -33,6 +33,9 @@ now_ms() { echo $(( ${EPOCHREALTIME/./} / 1000 )); }
 start() {
   rm -f "$work/in" "$work/out"
   mkfifo "$work/in"
+  # The engine's redirection opens out only once the fifo has a writer;
+  # made here, the first look at it never finds it missing.
+  : >"$work/out"
   (cd "$work" && exec "$vorn" <"$work/in" >"$work/out" 2>"$work/err") &
   pid=$!
   exec 3>"$work/in"
