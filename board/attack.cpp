@@ -29,6 +29,27 @@ int is_attacked(int square, int color) {
     return 0;
 }
 
+uint64_t attackers_of(int square, uint64_t occupied) {
+    uint64_t found = (square_masks.pawn_attackers[WHITE][square] & piece_bits[WHITE][PAWN]) |
+                     (square_masks.pawn_attackers[BLACK][square] & piece_bits[BLACK][PAWN]) |
+                     (square_masks.knight[square] &
+                      (piece_bits[WHITE][KNIGHT] | piece_bits[BLACK][KNIGHT])) |
+                     (square_masks.king[square] & (piece_bits[WHITE][KING] | piece_bits[BLACK][KING]));
+    uint64_t straight = piece_bits[WHITE][ROOK] | piece_bits[WHITE][QUEEN] |
+                        piece_bits[BLACK][ROOK] | piece_bits[BLACK][QUEEN];
+    uint64_t diagonal = piece_bits[WHITE][BISHOP] | piece_bits[WHITE][QUEEN] |
+                        piece_bits[BLACK][BISHOP] | piece_bits[BLACK][QUEEN];
+    for (int d : straight_rays) {
+        int s = first_on_ray(d, square, occupied);
+        if (s != -1) found |= square_bit(s) & straight;
+    }
+    for (int d : diagonal_rays) {
+        int s = first_on_ray(d, square, occupied);
+        if (s != -1) found |= square_bit(s) & diagonal;
+    }
+    return found & occupied;
+}
+
 // A colour without a king counts as in check; with more than one (no
 // legal position has that) the first in square order is the one tested.
 int king_attacked(int color) {

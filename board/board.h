@@ -98,6 +98,10 @@ void push_promotions(int from, int to, int flags);
 int make_move(Move move);  // 1 when made, 0 when refused (nothing changed)
 void unmake_move();
 int is_attacked(int square, int color);
+// Every man of either colour in `occupied` that attacks the square, with
+// the lines drawn through `occupied` only: lifting men off it uncovers
+// the ones behind them (an exchange worked out in advance).
+uint64_t attackers_of(int square, uint64_t occupied);
 int king_in_check(int color);
 // Earlier positions since the last capture or pawn move equal to this one:
 // the same hash and the same castling rights.

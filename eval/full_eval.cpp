@@ -48,7 +48,8 @@ constexpr SquareTables make_square_tables() {
     constexpr int pawn_file_mg[8] = {-4, 0, 4, 10, 10, 4, 0, -4};
     for (int s = 0; s < 64; ++s) {
         int d = centre_distance(s), rank = 7 - s / 8, f = s % 8;
-        t.mg[PAWN][s] = rank == 0 || rank == 7 ? 0 : pawn_rank_mg[rank] + pawn_file_mg[f] * (rank >= 3 && rank <= 4);
+        bool centre_rank = rank >= 3 && rank <= 4;
+        t.mg[PAWN][s] = pawn_rank_mg[rank] + (centre_rank ? pawn_file_mg[f] : 0);
         t.eg[PAWN][s] = pawn_rank_eg[rank];
         t.mg[KNIGHT][s] = 24 - 8 * d + (rank >= 3 && rank <= 5 ? 6 : 0);
         t.eg[KNIGHT][s] = 18 - 6 * d;
@@ -98,7 +99,10 @@ uint64_t slider_attacks(const int (&rays)[4], int s, uint64_t occupied) {
     uint64_t a = 0;
     for (int d : rays) {
         uint64_t ray = square_masks.ray[d][s], b = ray & occupied;
-        if (b != 0) ray ^= square_masks.ray[d][ray_goes_down(d) ? highest_square(b) : lowest_square(b)];
+        if (b != 0) {
+            int blocker = ray_goes_down(d) ? highest_square(b) : lowest_square(b);
+            ray ^= square_masks.ray[d][blocker];
+        }
         a |= ray;
     }
     return a;
@@ -177,6 +181,11 @@ Score pieces(const FullPawnStructure &ps, int c, SideState &st) {
     return v;
 }
 
+// Of the men in a mask, the one nearest to colour c's first rank.
+int nearest_to_home(int c, uint64_t men) {
+    return c == WHITE ? highest_square(men) : lowest_square(men);
+}
+
 // The pawn shelter in front of a king on its file and the two beside it,
 // and the enemy pawns storming them; only the middle game counts it.
 int shelter(int c, int king) {
@@ -187,12 +196,12 @@ int shelter(int c, int king) {
         uint64_t ahead = passed_span[c][king] & file_mask[file];
         uint64_t mine = ahead & own, theirs = ahead & enemy;
         int nearest = 7;
-        if (mine) nearest = relative_rank(c, c == WHITE ? highest_square(mine) : lowest_square(mine));
+        if (mine) nearest = relative_rank(c, nearest_to_home(c, mine));
         int own_rank = relative_rank(c, king);
         int gap = nearest - own_rank;
         v -= shelter_gap[gap < 1 ? 0 : gap > 4 ? 3 : gap - 1];
         if (theirs) {
-            int storm = relative_rank(c, c == WHITE ? highest_square(theirs) : lowest_square(theirs)) - own_rank;
+            int storm = relative_rank(c, nearest_to_home(c, theirs)) - own_rank;
             if (storm <= 3) v -= STORM * (4 - storm);
         }
     }
@@ -228,7 +237,8 @@ Score passers(const FullPawnStructure &ps, int c, const SideState &own, const Si
         int s = lowest_square(b), rank = relative_rank(c, s), stop = stop_square(c, s);
         if (rank < 3) continue;
         int w = rank - 2;  // 1..4
-        v.eg += w * (PASSER_ENEMY_KING * distance(enemy_king, stop) - PASSER_OWN_KING * distance(own_king, stop));
+        v.eg += w * (PASSER_ENEMY_KING * distance(enemy_king, stop) -
+                     PASSER_OWN_KING * distance(own_king, stop));
         if ((occupied & square_bit(stop)) == 0) {
             bool path_free = (front_span[c][s] & occupied) == 0;
             bool path_safe = (front_span[c][s] & enemy.attacked) == 0;

@@ -9,9 +9,11 @@
 
 #include "../board/board.h"
 #include "../eval/eval.h"
+#include "ablation.h"
 #include "abort.h"
 #include "key.h"
 #include "search.h"
+#include "see.h"
 #include "timeman.h"
 #include "tt.h"
 
@@ -50,6 +52,9 @@ int history[2][64][64];
 Move counter_moves[64][64];
 int reduction_table[64][64];
 
+// The evaluation the full search reads.
+int static_score() { return use_full_eval ? evaluate_full_unchecked() : evaluate_unchecked(); }
+
 bool in_check_now() {
     uint64_t king = piece_bits[side][KING];
     return king == 0 || is_attacked(__builtin_ctzll(king), opponent);
@@ -68,12 +73,13 @@ bool is_quiet(Move m) { return (m.flags & (MOVE_CAPTURE | MOVE_PROMOTION)) == 0;
 
 int victim_of(Move m) { return (m.flags & MOVE_EN_PASSANT) ? PAWN : square_piece[int(m.to)]; }
 
-// A capture that gives up material: the capturer is worth more than its
-// victim and the square is defended.
+// A capture that gives up material once the exchange on its square is
+// played out. Taking a man worth as much or more cannot lose.
 bool loses_material(Move m) {
+    if (!use_exchange_pruning) return false;
     int attacker = square_piece[int(m.from)];
-    if (piece_value[attacker] <= piece_value[victim_of(m)]) return false;
-    return is_attacked(m.to, opponent) != 0;
+    if (attacker != KING && piece_value[attacker] <= piece_value[victim_of(m)]) return false;
+    return exchange_value(m) < 0;
 }
 
 int capture_order(Move m) {
@@ -92,6 +98,8 @@ void score_moves(Move table_move) {
             e.score = ORDER_TABLE_MOVE;
         else if (!is_quiet(m))
             e.score = capture_order(m) + (loses_material(m) ? ORDER_BAD_CAPTURE : ORDER_GOOD_CAPTURE);
+        else if (!use_quiet_order)
+            e.score = 0;
         else if (same_move(m, killers[ply][0]))
             e.score = ORDER_KILLER + 2;
         else if (same_move(m, killers[ply][1]))
@@ -163,6 +171,7 @@ bool has_pieces(int color) {
 bool play(Move m) {
     if (!make_move(m)) return false;
     keys[ply] = key_after_move(keys[ply - 1]);
+    tt_prefetch(keys[ply]);
     null_at[ply] = false;
     reached_by[ply] = m;
     return true;
@@ -182,16 +191,16 @@ bool has_legal_reply() {
 int quiescence_full(int alpha, int beta) {
     count_node();
     line_length[ply] = ply;
-    if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return evaluate_full_unchecked();
+    if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return static_score();
 
-    const TableEntry *entry = tt_probe(keys[ply]);
+    const TableEntry *entry = use_table ? tt_probe(keys[ply]) : nullptr;
     if (entry != nullptr && trusted(*entry)) {
         int s = tt_score_out(entry->score, ply), bound = tt_bound(*entry);
         if ((bound == BOUND_LOWER && s >= beta) || (bound == BOUND_UPPER && s <= alpha) ||
             bound == BOUND_EXACT)
             return s;
     }
-    int stand = evaluate_full_unchecked();
+    int stand = static_score();
     if (stand >= beta) return stand;
     int best = stand;
     if (stand > alpha) alpha = stand;
@@ -244,7 +253,7 @@ bool null_move_cuts(int beta, int depth, int static_eval) {
 // Returns -INFINITE_SCORE when the node is not cut by its table entry;
 // sets the table's move.
 int table_cut(int alpha, int beta, int depth, bool pv_node, Move *table_move) {
-    const TableEntry *entry = tt_probe(keys[ply]);
+    const TableEntry *entry = use_table ? tt_probe(keys[ply]) : nullptr;
     if (entry == nullptr) return -INFINITE_SCORE;
     *table_move = move_from_bits(entry->move);
     if (pv_node || entry->depth < depth || !trusted(*entry)) return -INFINITE_SCORE;
@@ -265,7 +274,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         if (count_repetitions() != 0) return 0;
         // Fifty moves draw, unless the last one mated.
         if (halfmove_clock >= 100 && (!in_check || has_legal_reply())) return 0;
-        if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return evaluate_full_unchecked();
+        if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return static_score();
         // No line from here can beat a mate found nearer the root.
         if (alpha < -MATE + ply) alpha = -MATE + ply;
         if (beta > MATE - ply - 1) beta = MATE - ply - 1;
@@ -275,13 +284,13 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     int cut = table_cut(alpha, beta, depth, pv_node, &table_move);
     if (cut != -INFINITE_SCORE) return cut;
 
-    int static_eval = in_check ? -INFINITE_SCORE : evaluate_full_unchecked();
+    int static_eval = in_check ? -INFINITE_SCORE : static_score();
     if (!full_width_search && !pv_node && !in_check && beta < MATE_BOUND && beta > -MATE_BOUND) {
-        if (depth <= 6 && static_eval - 85 * depth >= beta) return static_eval;
+        if (use_futility && depth <= 6 && static_eval - 85 * depth >= beta) return static_eval;
         // A pass that still fails high cuts the node; deep down, only once a
         // search without the pass here agrees, since in zugzwang passing is
         // the best move there is.
-        if (null_allowed && depth >= 2 && static_eval >= beta && has_pieces(side) &&
+        if (use_null_move && null_allowed && depth >= 2 && static_eval >= beta && has_pieces(side) &&
             null_move_cuts(beta, depth, static_eval) &&
             (depth < VERIFY_DEPTH || search(beta - 1, beta, depth - 4, false, false) >= beta))
             return beta;
@@ -293,7 +302,8 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     Move quiets[MAX_PLY_MOVES];
     int quiet_count = 0, legal = 0, best = -INFINITE_SCORE, original_alpha = alpha;
     Move best_move = NO_MOVE;
-    bool frontier_hopeless = depth <= 3 && !in_check && static_eval + 110 + 130 * depth <= alpha;
+    bool frontier_hopeless =
+        use_futility && depth <= 3 && !in_check && static_eval + 110 + 130 * depth <= alpha;
     for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
         pick(i);
         Move m = move_stack[i].move;
@@ -304,7 +314,8 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         bool prunable = !full_width_search && !root && quiet && !in_check && !gives_check &&
                         best > -MATE_BOUND;
         if (prunable && (frontier_hopeless ||
-                         (!pv_node && depth <= 4 && quiet_count > 3 + 2 * depth * depth))) {
+                         (use_futility && !pv_node && depth <= 4 &&
+                          quiet_count > 3 + 2 * depth * depth))) {
             unmake_move();
             continue;
         }
@@ -312,7 +323,8 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         if (legal == 1) {
             x = -search(-beta, -alpha, depth - 1, gives_check, true);
         } else {
-            if (!full_width_search && depth >= 3 && quiet && !in_check && !gives_check) {
+            if (use_reductions && !full_width_search && depth >= 3 && quiet && !in_check &&
+                !gives_check) {
                 reduction = reduction_table[depth < 63 ? depth : 63][legal < 63 ? legal : 63];
                 if (pv_node) --reduction;
                 if (move_stack[i].score >= ORDER_KILLER) --reduction;
@@ -333,7 +345,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
                 update_line(m);
                 if (root) publish_line(x);
                 if (x >= beta) {
-                    if (quiet) reward_quiet(m, depth, quiets, quiet_count);
+                    if (quiet && use_quiet_order) reward_quiet(m, depth, quiets, quiet_count);
                     break;
                 }
             }
@@ -343,7 +355,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     if (legal == 0) return in_check ? -MATE + ply : 0;
     if (best == -INFINITE_SCORE) best = alpha;  // every legal move was pruned
     int bound = best >= beta ? BOUND_LOWER : best > original_alpha ? BOUND_EXACT : BOUND_UPPER;
-    tt_store(keys[ply], best_move, tt_score_in(best, ply), depth, bound);
+    if (use_table) tt_store(keys[ply], best_move, tt_score_in(best, ply), depth, bound);
     return best;
 }
 
@@ -386,7 +398,7 @@ int last_score;
 int search_root_line(int depth, int line_number) {
     pv_length[0] = 0;
     bool in_check = root_in_check;
-    if (line_number > 0 || depth < 5 || last_score > MATE_BOUND || last_score < -MATE_BOUND)
+    if (!use_aspiration || line_number > 0 || depth < 5 || last_score > MATE_BOUND || last_score < -MATE_BOUND)
         return search(-INFINITE_SCORE, INFINITE_SCORE, depth, in_check, false);
     int delta = 20;
     int alpha = last_score - delta, beta = last_score + delta;

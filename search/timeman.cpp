@@ -19,7 +19,7 @@ int soft_from_ms = 0;
 bool planned_on_clock = false;
 
 // Moves a sudden-death clock is shared over.
-constexpr int HORIZON_MOVES = 28;
+constexpr int HORIZON_MOVES = 22;
 
 // The budget of one move from the clock: soft and hard, in milliseconds.
 void budget(int *soft, int *hard) {
@@ -30,7 +30,8 @@ void budget(int *soft, int *hard) {
     if (usable < 0) usable = 0;
     long long moves = clock_moves_to_go > 0 ? clock_moves_to_go + 1 : HORIZON_MOVES;
     long long s = usable / moves + increment * 3 / 4;
-    long long h = s * 5 < usable * 3 / 4 ? s * 5 : usable * 3 / 4;
+    // One move never takes more than a third of what is left.
+    long long h = s * 4 < usable / 3 ? s * 4 : usable / 3;
     if (s > h) s = h;
     *soft = int(s);
     *hard = int(h);

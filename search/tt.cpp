@@ -64,6 +64,10 @@ const TableEntry *tt_probe(uint64_t key) {
     return nullptr;
 }
 
+void tt_prefetch(uint64_t key) {
+    if (table != nullptr) __builtin_prefetch(table + (key & bucket_mask) * BUCKET);
+}
+
 void tt_store(uint64_t key, Move move, int score, int depth, int bound) {
     if (table == nullptr) return;
     TableEntry *b = table + (key & bucket_mask) * BUCKET;

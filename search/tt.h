@@ -30,6 +30,8 @@ static_assert(sizeof(TableEntry) == 16, "four entries fill a cache line");
 
 // The entry of the position, or nullptr.
 const TableEntry *tt_probe(uint64_t key);
+// Starts loading the key's bucket into the cache, ahead of its probe.
+void tt_prefetch(uint64_t key);
 void tt_store(uint64_t key, Move move, int score, int depth, int bound);
 inline int tt_bound(const TableEntry &e) { return e.info & 3; }
 // Whether the search under way stored the entry (and not an earlier one).

@@ -365,3 +365,28 @@ TEST(UciGo, SeveralLinesInAnAnalysisEndedByStop) {
 }
 
 }  // namespace
+
+namespace {
+
+// Black, a queen down, can bring its rook back to d4 after White's rook
+// went to g1 and back. That stands the men where they stood at the start,
+// but with White's short castling gone the position is another: no draw
+// to run to. Without that right from the start it is a repetition, and
+// Black takes it, at 0, in both searches.
+TEST(SearchRepetition, CastlingRightsTakePart) {
+    struct Case {
+        const char *rights;
+        bool draw;
+    } cases[] = {{"K", false}, {"-", true}};
+    for (const char *s : searches)
+        for (const Case &c : cases) {
+            std::string session = std::string("position fen k7/8/8/8/3r4/8/8/1Q2K2R w ") + c.rights +
+                                  " - 0 1 moves h1g1 d4c4 g1h1\ngo depth 2\n";
+            Reported r = last_depth(run_loop_session(run_uci, with_search(s, session)));
+            std::string name = std::string(s) + ", rights " + c.rights;
+            EXPECT_EQ(r.bestmove == "c4d4", c.draw) << name << ": " << r.bestmove;
+            EXPECT_EQ(r.score == "cp 0", c.draw) << name << ": " << r.score;
+        }
+}
+
+}  // namespace

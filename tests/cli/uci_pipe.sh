@@ -5,6 +5,12 @@
 # The bounds are generous (responsiveness, not speed); under the sanitizers
 # they are wider still. Usage: uci_pipe.sh VORN VORN_PERFT
 set -u
+# Every session runs twice: with the classic search, then with the full one.
+if [ -z "${VORN_SEARCH:-}" ]; then
+  VORN_SEARCH=classic bash "$0" "$@" || exit 1
+  exec env VORN_SEARCH=full bash "$0" "$@"
+fi
+echo "--- the $VORN_SEARCH search"
 vorn=$(realpath "$1")
 failures=0
 work=$(mktemp -d)
@@ -27,10 +33,21 @@ now_ms() { echo $(( ${EPOCHREALTIME/./} / 1000 )); }
 start() {
   rm -f "$work/in" "$work/out"
   mkfifo "$work/in"
+  # The engine's redirection opens out only once the fifo has a writer;
+  # made here, the first look at it never finds it missing.
+  : >"$work/out"
   (cd "$work" && exec "$vorn" <"$work/in" >"$work/out" 2>"$work/err") &
   pid=$!
   exec 3>"$work/in"
+  # The engine's output file appears once its shell has opened the pipe;
+  # until then there is nothing to count lines of.
+  local waited=0
+  while [ ! -e "$work/out" ] && [ $waited -lt 500 ]; do
+    sleep 0.01
+    waited=$((waited + 1))
+  done
   ask uci '^uciok$' 10000 >/dev/null || fail "no uciok"
+  send "setoption name Search value $VORN_SEARCH"
 }
 
 send() { printf '%s\n' "$1" >&3 2>/dev/null; }

@@ -5,6 +5,12 @@
 # the end of input end an analysis at once, and "st" outlasts the "time"
 # sent before a move. Bounds are generous. Usage: xboard_listening.sh VORN
 set -u
+# Every session runs twice: with the classic search, then with the full one.
+if [ -z "${VORN_SEARCH:-}" ]; then
+  VORN_SEARCH=classic bash "$0" "$@" || exit 1
+  exec env VORN_SEARCH=full bash "$0" "$@"
+fi
+echo "--- the $VORN_SEARCH search"
 source "$(dirname "$0")/lib/pipe_session.sh"
 vorn=$(realpath "$1")
 
@@ -13,6 +19,7 @@ xboard_session() {
   send xboard
   send "protover 2"
   wait_for '^feature ' || fail "no feature line"
+  send "option Search=$VORN_SEARCH"
 }
 
 # Move now during a search of 100 seconds; a ping sent during a search is

@@ -158,6 +158,8 @@ void fuzz_process_setup() {
 
 void fuzz_begin_input(uint8_t depth_byte) {
     depth_cap = 1 + depth_byte % 3;
+    // Until the session chooses for itself.
+    search_mode = (depth_byte & 0x80) != 0 ? SEARCH_FULL : SEARCH_CLASSIC;
     searches_left = SEARCHES_PER_INPUT;
 }
 

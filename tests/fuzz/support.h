@@ -11,7 +11,8 @@
 void fuzz_process_setup();
 
 // Before each input: `depth_byte` picks the depth cap 1..3 of the next
-// searches, and the search budget of one input is refilled.
+// searches and, by its top bit, the full search rather than the classic
+// one; the search budget of one input is refilled.
 void fuzz_begin_input(uint8_t depth_byte);
 
 // Writes book.txt in the working directory (size 0 gives an empty file).

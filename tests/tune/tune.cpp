@@ -30,7 +30,8 @@ struct Weight {
 std::vector<Weight> weights() {
     std::vector<Weight> w;
     auto add = [&w](const char *name, int *v, int n) {
-        for (int i = 0; i < n; ++i) w.push_back({std::string(name) + "[" + std::to_string(i) + "]", v + i});
+        for (int i = 0; i < n; ++i)
+            w.push_back({std::string(name) + "[" + std::to_string(i) + "]", v + i});
     };
     add("value_mg", value_mg, 5);
     add("value_eg", value_eg, 5);
@@ -51,7 +52,8 @@ std::vector<Weight> weights() {
                            "STORM", "KING_DANGER_CAP", "PASSER_ENEMY_KING", "PASSER_OWN_KING",
                            "PASSER_FREE", "PASSER_SAFE", "ISOLATED_MG", "ISOLATED_EG",
                            "DOUBLED_MG", "DOUBLED_EG", "BACKWARD_MG", "BACKWARD_EG"};
-    for (size_t i = 0; i < sizeof scalars / sizeof *scalars; ++i) w.push_back({names[i], scalars[i]});
+    for (size_t i = 0; i < sizeof scalars / sizeof *scalars; ++i)
+        w.push_back({names[i], scalars[i]});
     add("shelter_gap", shelter_gap + 1, 3);
     add("passed_mg", passed_mg + 1, 6);
     add("passed_eg", passed_eg + 1, 6);

@@ -70,7 +70,10 @@ if [ ! -s "$debug" ]; then
   fault "no debug log $debug"
 else
   grep -q '<first : move ' "$debug" || fault "VORN never moved"
-  claims=$(grep -E '<(first |second): *[Ii]llegal move' "$debug")
+  # hoichess answers "Illegal move (game over)" to a move that reaches it
+  # after it has claimed the game itself (a threefold repetition, say):
+  # not a claim against VORN's move.
+  claims=$(grep -E '<(first |second): *[Ii]llegal move' "$debug" | grep -v '<second: *Illegal move (game over)')
   [ -n "$claims" ] && fault "illegal-move claim: $(echo "$claims" | head -3)"
   grep -q '<first : tellusererror' "$debug" && fault "VORN refused a position: $(grep '<first : tellusererror' "$debug" | head -1)"
   while IFS= read -r word; do

@@ -163,6 +163,12 @@ match uci_incremental 420 1 -fUCI -adapterCommand "$(adapter uci_incremental)" \
   -tc 0:05 -inc 1 -autoCallFlag true
 match uci_ponder 420 1 -fUCI -adapterCommand "$(adapter uci_ponder)" \
   -tc 0:05 -inc 1 -autoCallFlag true -ponderNextMove true
+# The full search, chosen as a user chooses it: xboard's -firstOptions,
+# sent to VORN itself and, through polyglot, as a UCI option.
+uci_matches="$uci_matches uci_full"
+match full_incremental 240 2 $fast -firstOptions "Search=full"
+match uci_full 420 1 -fUCI -adapterCommand "$(adapter uci_full)" \
+  -tc 0:05 -inc 1 -autoCallFlag true -firstOptions "Search=full"
 uci_matches="$uci_matches uci_level"
 match uci_level 240 1 -fUCI -adapterCommand "$(adapter uci_level)" \
   -tc 0:10 -inc 1 -autoCallFlag true -firstOptions "UCI_LimitStrength=1,UCI_Elo=1600"
@@ -174,7 +180,7 @@ bash "$here/fastchess.sh" "$vorn" "$out"; echo $? >"$work/fastchess.status"
 
 failed=0
 for name in incremental:2 search_time:1:1000 classical:1 setboard:2 level:2 ponder:2 \
-  uci_classical:1 uci_incremental:1 uci_ponder:1 uci_level:1; do
+  uci_classical:1 uci_incremental:1 uci_ponder:1 uci_level:1 full_incremental:2 uci_full:1; do
   IFS=: read -r name games move_ms <<<"$name"
   status=$(cat "$work/$name.status" 2>/dev/null || echo none)
   if [ "$status" != 0 ]; then
@@ -184,6 +190,11 @@ for name in incremental:2 search_time:1:1000 classical:1 setboard:2 level:2 pond
   bash "$here/judge.sh" "$name" "$out/$name.pgn" "$out/$name.debug" "$games" $move_ms || failed=1
 done
 limits_judged || failed=1
+# The full-search matches ran the full search: the option reached VORN.
+grep -q 'option Search=full' "$out/full_incremental.debug" ||
+  { echo "full_incremental: xboard never sent option Search=full"; failed=1; }
+grep -q 'setoption name Search value full' "$out/uci_full.polyglot.log" ||
+  { echo "uci_full: polyglot never sent setoption name Search value full"; failed=1; }
 # The level reached VORN: xboard sent the options, polyglot passed them on.
 grep -q '>first : option UCI_Elo=1200' "$out/level.debug" ||
   { echo "level: xboard never sent the UCI_Elo option"; failed=1; }

@@ -1,0 +1,20 @@
+// Which of the full search's techniques a build leaves out, for measuring
+// what each is worth: an ablation build defines VORN_WITHOUT as a sum of
+// the bits below (cmake -DCMAKE_CXX_FLAGS=-DVORN_WITHOUT=1 leaves out the
+// null move). The normal build leaves out nothing, and every test below is
+// a constant that the compiler folds away.
+#pragma once
+
+#ifndef VORN_WITHOUT
+#define VORN_WITHOUT 0
+#endif
+
+constexpr unsigned without_techniques = VORN_WITHOUT;
+constexpr bool use_null_move = (without_techniques & 1) == 0;
+constexpr bool use_reductions = (without_techniques & 2) == 0;
+constexpr bool use_futility = (without_techniques & 4) == 0;  // and late-move pruning
+constexpr bool use_table = (without_techniques & 8) == 0;
+constexpr bool use_quiet_order = (without_techniques & 16) == 0;  // killers, counters, history
+constexpr bool use_aspiration = (without_techniques & 32) == 0;
+constexpr bool use_full_eval = (without_techniques & 64) == 0;
+constexpr bool use_exchange_pruning = (without_techniques & 128) == 0;
