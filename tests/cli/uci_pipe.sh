@@ -39,13 +39,6 @@ start() {
   (cd "$work" && exec "$vorn" <"$work/in" >"$work/out" 2>"$work/err") &
   pid=$!
   exec 3>"$work/in"
-  # The engine's output file appears once its shell has opened the pipe;
-  # until then there is nothing to count lines of.
-  local waited=0
-  while [ ! -e "$work/out" ] && [ $waited -lt 500 ]; do
-    sleep 0.01
-    waited=$((waited + 1))
-  done
   ask uci '^uciok$' 10000 >/dev/null || fail "no uciok"
   send "setoption name Search value $VORN_SEARCH"
 }
