@@ -6,14 +6,7 @@
 
 #include "../board/board.h"
 #include "masks.h"
-
-// The weights below are constants; the tuning tool builds this file with
-// VORN_TUNING so that it can change them between passes.
-#ifdef VORN_TUNING
-#define TUNABLE
-#else
-#define TUNABLE constexpr
-#endif
+#include "tunable.h"
 
 namespace {
 
