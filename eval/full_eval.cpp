@@ -34,7 +34,16 @@ struct SquareTables {
     int mg[6][64], eg[6][64];
 };
 
-constexpr SquareTables make_square_tables() {
+// Corrections to those shapes, fitted to game results: by piece, by file
+// folded onto one half (0 = the a and h files, 3 = d and e) and by the
+// rank counted from the piece's own side.
+struct SquareShape {
+    int file_mg[6][4], file_eg[6][4], rank_mg[6][8], rank_eg[6][8];
+};
+
+TUNABLE SquareShape square_shape = {};
+
+constexpr SquareTables make_square_tables(const SquareShape &shape) {
     SquareTables t{};
     constexpr int pawn_rank_mg[8] = {0, 0, 2, 6, 12, 18, 25, 0};
     constexpr int pawn_rank_eg[8] = {0, 0, 0, 4, 10, 20, 35, 0};
@@ -55,11 +64,16 @@ constexpr SquareTables make_square_tables() {
         constexpr int king_file_mg[8] = {10, 20, 12, -10, -5, -10, 24, 12};
         t.mg[KING][s] = rank == 0 ? king_file_mg[f] : -15 * rank - 10;
         t.eg[KING][s] = 30 - 10 * d;
+        int folded = f < 4 ? f : 7 - f;
+        for (int p = PAWN; p <= KING; ++p) {
+            t.mg[p][s] += shape.file_mg[p][folded] + shape.rank_mg[p][rank];
+            t.eg[p][s] += shape.file_eg[p][folded] + shape.rank_eg[p][rank];
+        }
     }
     return t;
 }
 
-constexpr SquareTables square_tables = make_square_tables();
+TUNABLE SquareTables square_tables = make_square_tables(square_shape);
 
 // Mobility: per reachable square beyond a typical count.
 TUNABLE int mobility_mg[6] = {0, 5, 5, 3, 2, 0};
@@ -80,6 +94,12 @@ TUNABLE int TEMPO = 12;
 TUNABLE int shelter_gap[4] = {0, 10, 20, 32};  // the nearest own pawn 1, 2, 3, 4+ ranks ahead
 TUNABLE int STORM = 14;
 TUNABLE int KING_DANGER_CAP = 600;
+// King danger for a safe check by piece kind, and for a square beside the
+// king that the attacker reaches and only the king guards.
+TUNABLE int safe_check[6] = {0, 5, 3, 5, 4, 0};
+TUNABLE int WEAK_ZONE = 2;
+TUNABLE int HANGING_MG = 30, HANGING_EG = 20;
+TUNABLE int ROOK_THREAT_MG = 35, ROOK_THREAT_EG = 20;
 TUNABLE int PASSER_ENEMY_KING = 5, PASSER_OWN_KING = 2, PASSER_FREE = 6, PASSER_SAFE = 6;
 
 // A test's position may lack a king; a8 then stands in for it.
@@ -118,6 +138,7 @@ uint64_t piece_attacks(int piece, int s, uint64_t occupied) {
 struct SideState {
     uint64_t attacked_by_minor;
     uint64_t attacked;
+    uint64_t attacked_by[6];  // by piece kind, pawns and king left out
     int king_attack_units, king_attackers;
 };
 
@@ -129,7 +150,7 @@ Score pieces(const FullPawnStructure &ps, int c, SideState &st) {
     int enemy_king = king_square(c ^ 1);
     uint64_t zone = square_masks.king[enemy_king] | square_bit(enemy_king);
     int seventh = c == WHITE ? 1 : 6, enemy_back = c == WHITE ? 0 : 7;
-    st = SideState{ps.attacks[c], 0, 0, 0};
+    st = SideState{ps.attacks[c], 0, {}, 0, 0};
     for (int p = KNIGHT; p <= QUEEN; ++p) {
         for (uint64_t b = piece_bits[c][p]; b != 0; b &= b - 1) {
             int s = lowest_square(b), idx = c == WHITE ? s : s ^ 56;
@@ -137,6 +158,7 @@ Score pieces(const FullPawnStructure &ps, int c, SideState &st) {
             v.eg += value_eg[p] + square_tables.eg[p][idx];
             uint64_t a = piece_attacks(p, s, occupied);
             st.attacked |= a;
+            st.attacked_by[p] |= a;
             if (p <= BISHOP) st.attacked_by_minor |= a;
             int n = __builtin_popcountll(a & usable) - mobility_centre[p];
             v.mg += n * mobility_mg[p];
@@ -201,11 +223,36 @@ int shelter(int c, int king) {
     return v;
 }
 
-Score king_terms(int c, const SideState &enemy) {
+// The squares a colour's men attack (its pawns' are in attacked_by_minor),
+// its king's included.
+uint64_t all_attacks(int c, const SideState &st) {
+    return st.attacked | st.attacked_by_minor | square_masks.king[king_square(c)];
+}
+
+// The kinds of piece that can check colour c's king from a square that
+// nothing of c guards and no man of the attacker stands on.
+int safe_check_units(int c, const SideState &own, const SideState &enemy) {
+    uint64_t occupied = color_bits[WHITE] | color_bits[BLACK];
+    int king = king_square(c);
+    uint64_t safe = ~color_bits[c ^ 1] & ~all_attacks(c, own);
+    uint64_t diagonal = slider_attacks(diagonal_rays, king, occupied);
+    uint64_t straight = slider_attacks(straight_rays, king, occupied);
+    int units = 0;
+    if (enemy.attacked_by[KNIGHT] & square_masks.knight[king] & safe) units += safe_check[KNIGHT];
+    if (enemy.attacked_by[BISHOP] & diagonal & safe) units += safe_check[BISHOP];
+    if (enemy.attacked_by[ROOK] & straight & safe) units += safe_check[ROOK];
+    if (enemy.attacked_by[QUEEN] & (diagonal | straight) & safe) units += safe_check[QUEEN];
+    return units;
+}
+
+Score king_terms(int c, const SideState &own, const SideState &enemy) {
     int king = king_square(c);
     Score v{shelter(c, king), 0};
-    if (enemy.king_attackers >= 2) {
-        int u = enemy.king_attack_units;
+    int checks = safe_check_units(c, own, enemy);
+    if (enemy.king_attackers >= 2 || (enemy.king_attackers == 1 && checks > 0)) {
+        uint64_t weak = square_masks.king[king] & (enemy.attacked | enemy.attacked_by_minor) &
+                        ~(own.attacked | own.attacked_by_minor);
+        int u = enemy.king_attack_units + checks + WEAK_ZONE * __builtin_popcountll(weak);
         int danger = u * u / (piece_count[c ^ 1][QUEEN] > 0 ? 2 : 4);
         v.mg -= danger < KING_DANGER_CAP ? danger : KING_DANGER_CAP;
         v.eg -= u;
@@ -246,7 +293,10 @@ Score passers(const FullPawnStructure &ps, int c, const SideState &own, const Si
     return v;
 }
 
-Score threats(int c, const SideState &own, const FullPawnStructure &ps) {
+// Enemy pieces our pawns attack, heavy pieces our minors attack, queens our
+// rooks attack, and pieces of theirs we attack that nothing of theirs guards.
+Score threats(int c, const SideState &own, const SideState &enemy_state,
+              const FullPawnStructure &ps) {
     Score v{0, 0};
     uint64_t enemy = color_bits[c ^ 1] & ~piece_bits[c ^ 1][PAWN] & ~piece_bits[c ^ 1][KING];
     int n = __builtin_popcountll(enemy & ps.attacks[c]);
@@ -256,6 +306,13 @@ Score threats(int c, const SideState &own, const FullPawnStructure &ps) {
     int m = __builtin_popcountll(heavy & own.attacked_by_minor & ~ps.attacks[c]);
     v.mg += m * MINOR_THREAT_MG;
     v.eg += m * MINOR_THREAT_EG;
+    int q = __builtin_popcountll(piece_bits[c ^ 1][QUEEN] & own.attacked_by[ROOK]);
+    v.mg += q * ROOK_THREAT_MG;
+    v.eg += q * ROOK_THREAT_EG;
+    uint64_t guarded = all_attacks(c ^ 1, enemy_state);
+    int h = __builtin_popcountll(enemy & all_attacks(c, own) & ~guarded);
+    v.mg += h * HANGING_MG;
+    v.eg += h * HANGING_EG;
     return v;
 }
 
@@ -325,8 +382,8 @@ int evaluate_full_unchecked() {
     }
     for (int c = WHITE; c <= BLACK; ++c) {
         Score &v = side_score[c];
-        Score k = king_terms(c, st[c ^ 1]), p = passers(ps, c, st[c], st[c ^ 1]);
-        Score t = threats(c, st[c], ps);
+        Score k = king_terms(c, st[c], st[c ^ 1]), p = passers(ps, c, st[c], st[c ^ 1]);
+        Score t = threats(c, st[c], st[c ^ 1], ps);
         v.mg += k.mg + p.mg + t.mg;
         v.eg += k.eg + p.eg + t.eg;
     }

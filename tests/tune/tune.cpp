@@ -2,10 +2,12 @@
 // from a PGN whose moves are in coordinate notation, each labelled with the
 // result of its game, and the weights moved one step at a time while the
 // mean squared error between the result and a logistic of the score falls.
-// Usage: vorn-tune GAMES.pgn [PASSES]; prints the weights it ends with.
+// Usage: vorn-tune GAMES.pgn [PASSES [START]]; prints the weights after each
+// pass, and starts from those a file START holds (its own output) if given.
 #define VORN_TUNING
 #include "../../eval/full_eval.cpp"
 #include "../../eval/full_pawns.cpp"
+#include "../../search/see.h"
 
 #include <cmath>
 #include <cstdio>
@@ -38,17 +40,20 @@ std::vector<Weight> weights() {
     add("mobility_mg", mobility_mg + 1, 4);
     add("mobility_eg", mobility_eg + 1, 4);
     add("attack_weight", attack_weight + 1, 4);
+    add("safe_check", safe_check + 1, 4);
     int *scalars[] = {&BISHOP_PAIR_MG, &BISHOP_PAIR_EG, &ROOK_OPEN_MG, &ROOK_OPEN_EG,
                       &ROOK_HALF_OPEN_MG, &ROOK_HALF_OPEN_EG, &ROOK_SEVENTH_MG, &ROOK_SEVENTH_EG,
                       &OUTPOST_MG, &OUTPOST_EG, &PAWN_THREAT_MG, &PAWN_THREAT_EG,
-                      &MINOR_THREAT_MG, &MINOR_THREAT_EG, &TEMPO, &STORM, &KING_DANGER_CAP,
+                      &MINOR_THREAT_MG, &MINOR_THREAT_EG, &HANGING_MG, &HANGING_EG,
+                      &ROOK_THREAT_MG, &ROOK_THREAT_EG, &WEAK_ZONE, &TEMPO, &STORM, &KING_DANGER_CAP,
                       &PASSER_ENEMY_KING, &PASSER_OWN_KING, &PASSER_FREE, &PASSER_SAFE,
                       &ISOLATED_MG, &ISOLATED_EG, &DOUBLED_MG, &DOUBLED_EG, &BACKWARD_MG,
                       &BACKWARD_EG};
     const char *names[] = {"BISHOP_PAIR_MG", "BISHOP_PAIR_EG", "ROOK_OPEN_MG", "ROOK_OPEN_EG",
                            "ROOK_HALF_OPEN_MG", "ROOK_HALF_OPEN_EG", "ROOK_SEVENTH_MG",
                            "ROOK_SEVENTH_EG", "OUTPOST_MG", "OUTPOST_EG", "PAWN_THREAT_MG",
-                           "PAWN_THREAT_EG", "MINOR_THREAT_MG", "MINOR_THREAT_EG", "TEMPO",
+                           "PAWN_THREAT_EG", "MINOR_THREAT_MG", "MINOR_THREAT_EG", "HANGING_MG",
+                           "HANGING_EG", "ROOK_THREAT_MG", "ROOK_THREAT_EG", "WEAK_ZONE", "TEMPO",
                            "STORM", "KING_DANGER_CAP", "PASSER_ENEMY_KING", "PASSER_OWN_KING",
                            "PASSER_FREE", "PASSER_SAFE", "ISOLATED_MG", "ISOLATED_EG",
                            "DOUBLED_MG", "DOUBLED_EG", "BACKWARD_MG", "BACKWARD_EG"};
@@ -58,6 +63,14 @@ std::vector<Weight> weights() {
     add("passed_mg", passed_mg + 1, 6);
     add("passed_eg", passed_eg + 1, 6);
     add("connected_bonus", connected_bonus + 2, 5);
+    for (int p = PAWN; p <= KING; ++p) {
+        std::string piece(1, "pnbrqk"[p]);
+        add(("file_mg_" + piece).c_str(), square_shape.file_mg[p], 4);
+        add(("file_eg_" + piece).c_str(), square_shape.file_eg[p], 4);
+        int first = p == PAWN ? 1 : 0, ranks = p == PAWN ? 6 : 8;
+        add(("rank_mg_" + piece).c_str(), square_shape.rank_mg[p] + first, ranks);
+        add(("rank_eg_" + piece).c_str(), square_shape.rank_eg[p] + first, ranks);
+    }
     return w;
 }
 
@@ -70,6 +83,7 @@ bool play_text(const std::string &text, bool *capture) {
     ply = 0;
     generate_moves();
     int index = parse_move_text(text.c_str());
+    if (index < 0) index = parse_san_move(text.c_str());
     if (index < 0) return false;
     Move m = move_stack[index].move;
     *capture = (m.flags & (MOVE_CAPTURE | MOVE_PROMOTION | MOVE_EN_PASSANT)) != 0;
@@ -95,9 +109,20 @@ std::string current_fen() {
     return f + (side == WHITE ? " w - - 0 1" : " b - - 0 1");
 }
 
-// The moves of one game; a position is kept when it is past the opening,
-// the side to move is not in check, the move played from it is quiet and
-// the engine's comment shows no mate score.
+// Whether the side to move has a capture that wins material outright: the
+// static score of such a position says little about the result.
+bool winning_capture() {
+    ply = 0;
+    generate_captures();
+    for (int i = ply_move_start[0]; i < ply_move_start[1]; ++i)
+        if (exchange_value(move_stack[i].move) > 0) return true;
+    return false;
+}
+
+// The moves of one game (coordinate or algebraic notation); a position is
+// kept when it is past the opening, the side to move is not in check and
+// has no winning capture, the move played from it is quiet and the
+// engine's comment shows no mate score.
 void replay(const std::string &fen, const std::string &moves, double result,
             std::vector<Sample> &out) {
     if (load_fen(fen.c_str()) != nullptr) return;
@@ -116,7 +141,7 @@ void replay(const std::string &fen, const std::string &moves, double result,
         if (token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "*") break;
         if (mate_seen) break;
         std::string before = current_fen();
-        bool quiet_position = !king_in_check(side);
+        bool quiet_position = !king_in_check(side) && !winning_capture();
         bool capture = false;
         if (!play_text(token, &capture)) break;
         if (++played > 8 && quiet_position && !capture) out.push_back({before, result});
@@ -146,6 +171,7 @@ std::vector<Sample> read_games(const char *path) {
 
 double error_of(const std::vector<Sample> &samples, double k) {
     std::memset(static_cast<void *>(table), 0, sizeof table);
+    square_tables = make_square_tables(square_shape);
     double sum = 0;
     for (const Sample &s : samples) {
         load_fen(s.fen.c_str());
@@ -161,7 +187,7 @@ double error_of(const std::vector<Sample> &samples, double k) {
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: vorn-tune GAMES.pgn [PASSES]\n");
+        std::fprintf(stderr, "usage: vorn-tune GAMES.pgn [PASSES [START]]\n");
         return 2;
     }
     init_hash_keys();
@@ -176,19 +202,37 @@ int main(int argc, char **argv) {
     k = best_k;
     std::fprintf(stderr, "k %.2f error %.6f\n", k, best);
     std::vector<Weight> w = weights();
+    if (argc > 3) {  // a file of "name value" lines, as this tool prints them
+        std::ifstream start(argv[3]);
+        std::string name;
+        int value;
+        while (start >> name >> value)
+            for (Weight &x : w)
+                if (x.name == name) *x.value = value;
+        best = error_of(samples, k);
+        std::fprintf(stderr, "start error %.6f\n", best);
+    }
     for (int pass = 0; pass < passes; ++pass) {
         int changed = 0;
         for (Weight &x : w) {
-            int step = *x.value >= 100 ? 5 : 1 + std::abs(*x.value) / 20;
+            int step = *x.value >= 100 ? 5 : 2 + std::abs(*x.value) / 20;
             for (int dir : {1, -1}) {
-                *x.value += dir * step;
-                double e = error_of(samples, k);
-                if (e < best) {
+                // Once a step helps, further steps the same way are tried
+                // at once: a weight far from its best gets there in a pass.
+                int moves = 0;
+                for (; moves < 5; ++moves) {
+                    *x.value += dir * step;
+                    double e = error_of(samples, k);
+                    if (e >= best) {
+                        *x.value -= dir * step;
+                        break;
+                    }
                     best = e;
+                }
+                if (moves > 0) {
                     ++changed;
                     break;
                 }
-                *x.value -= dir * step;
             }
         }
         std::fprintf(stderr, "pass %d error %.6f changed %d\n", pass + 1, best, changed);
