@@ -86,6 +86,10 @@ constexpr Ranking rankings[] = {
      "a lone bishop cannot win, a pawn can"},
     {"6k1/5ppp/8/8/8/8/P4PPP/3R2K1 w - - 0 1", "6k1/5ppp/8/8/8/8/P4PPP/R5K1 w - - 0 1",
      "a rook on the open file beats one behind its own pawn"},
+    {"6k1/5ppp/8/3n4/8/8/5PPP/3R2K1 w - - 0 1", "6k1/5ppp/8/3n4/8/8/5PPP/2R3K1 w - - 0 1",
+     "a rook attacking an unguarded knight"},
+    {"6k1/5ppp/8/2b3N1/8/8/5PPP/3Q2K1 w - - 0 1", "6k1/5ppp/8/b5N1/8/8/5PPP/3Q2K1 w - - 0 1",
+     "with a knight at the king, a queen check on d8 that nothing guards"},
 };
 
 TEST(FullEvaluation, RanksPositionsAsAPlayerWould) {

@@ -2,8 +2,9 @@
 // from a PGN whose moves are in coordinate notation, each labelled with the
 // result of its game, and the weights moved one step at a time while the
 // mean squared error between the result and a logistic of the score falls.
-// Usage: vorn-tune GAMES.pgn [PASSES [START]]; prints the weights after each
-// pass, and starts from those a file START holds (its own output) if given.
+// Usage: vorn-tune GAMES.pgn [PASSES [START [tables]]]; prints the weights
+// after each pass, starts from those a file START holds (its own output, or
+// - for none), and fits the square-table corrections too when asked.
 #define VORN_TUNING
 #include "../../eval/full_eval.cpp"
 #include "../../eval/full_pawns.cpp"
@@ -29,7 +30,7 @@ struct Weight {
     int *value;
 };
 
-std::vector<Weight> weights() {
+std::vector<Weight> weights(bool with_shape) {
     std::vector<Weight> w;
     auto add = [&w](const char *name, int *v, int n) {
         for (int i = 0; i < n; ++i)
@@ -63,7 +64,7 @@ std::vector<Weight> weights() {
     add("passed_mg", passed_mg + 1, 6);
     add("passed_eg", passed_eg + 1, 6);
     add("connected_bonus", connected_bonus + 2, 5);
-    for (int p = PAWN; p <= KING; ++p) {
+    for (int p = PAWN; p <= KING && with_shape; ++p) {
         std::string piece(1, "pnbrqk"[p]);
         add(("file_mg_" + piece).c_str(), square_shape.file_mg[p], 4);
         add(("file_eg_" + piece).c_str(), square_shape.file_eg[p], 4);
@@ -187,7 +188,7 @@ double error_of(const std::vector<Sample> &samples, double k) {
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: vorn-tune GAMES.pgn [PASSES [START]]\n");
+        std::fprintf(stderr, "usage: vorn-tune GAMES.pgn [PASSES [START [tables]]]\n");
         return 2;
     }
     init_hash_keys();
@@ -201,8 +202,8 @@ int main(int argc, char **argv) {
     }
     k = best_k;
     std::fprintf(stderr, "k %.2f error %.6f\n", k, best);
-    std::vector<Weight> w = weights();
-    if (argc > 3) {  // a file of "name value" lines, as this tool prints them
+    std::vector<Weight> w = weights(argc > 4 && std::string(argv[4]) == "tables");
+    if (argc > 3 && std::string(argv[3]) != "-") {  // a file of "name value" lines, as this tool prints them
         std::ifstream start(argv[3]);
         std::string name;
         int value;
