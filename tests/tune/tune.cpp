@@ -32,16 +32,19 @@ struct Weight {
 
 std::vector<Weight> weights(bool with_shape) {
     std::vector<Weight> w;
-    auto add = [&w](const char *name, int *v, int n) {
-        for (int i = 0; i < n; ++i)
+    // Entries first .. first + n - 1 of an array, named by their index.
+    auto add = [&w](const char *name, int *v, int first, int n) {
+        for (int i = first; i < first + n; ++i)
             w.push_back({std::string(name) + "[" + std::to_string(i) + "]", v + i});
     };
-    add("value_mg", value_mg, 5);
-    add("value_eg", value_eg, 5);
-    add("mobility_mg", mobility_mg + 1, 4);
-    add("mobility_eg", mobility_eg + 1, 4);
-    add("attack_weight", attack_weight + 1, 4);
-    add("safe_check", safe_check + 1, 4);
+    // The pawn's values stay as they are: they set the scale, and labels
+    // from uneven games would shrink them.
+    add("value_mg", value_mg, 1, 4);
+    add("value_eg", value_eg, 1, 4);
+    add("mobility_mg", mobility_mg, 1, 4);
+    add("mobility_eg", mobility_eg, 1, 4);
+    add("attack_weight", attack_weight, 1, 4);
+    add("safe_check", safe_check, 1, 4);
     int *scalars[] = {&BISHOP_PAIR_MG, &BISHOP_PAIR_EG, &ROOK_OPEN_MG, &ROOK_OPEN_EG,
                       &ROOK_HALF_OPEN_MG, &ROOK_HALF_OPEN_EG, &ROOK_SEVENTH_MG, &ROOK_SEVENTH_EG,
                       &OUTPOST_MG, &OUTPOST_EG, &PAWN_THREAT_MG, &PAWN_THREAT_EG,
@@ -60,17 +63,17 @@ std::vector<Weight> weights(bool with_shape) {
                            "DOUBLED_MG", "DOUBLED_EG", "BACKWARD_MG", "BACKWARD_EG"};
     for (size_t i = 0; i < sizeof scalars / sizeof *scalars; ++i)
         w.push_back({names[i], scalars[i]});
-    add("shelter_gap", shelter_gap + 1, 3);
-    add("passed_mg", passed_mg + 1, 6);
-    add("passed_eg", passed_eg + 1, 6);
-    add("connected_bonus", connected_bonus + 2, 5);
+    add("shelter_gap", shelter_gap, 1, 3);
+    add("passed_mg", passed_mg, 1, 6);
+    add("passed_eg", passed_eg, 1, 6);
+    add("connected_bonus", connected_bonus, 2, 5);
     for (int p = PAWN; p <= KING && with_shape; ++p) {
         std::string piece(1, "pnbrqk"[p]);
-        add(("file_mg_" + piece).c_str(), square_shape.file_mg[p], 4);
-        add(("file_eg_" + piece).c_str(), square_shape.file_eg[p], 4);
+        add(("file_mg_" + piece).c_str(), square_shape.file_mg[p], 0, 4);
+        add(("file_eg_" + piece).c_str(), square_shape.file_eg[p], 0, 4);
         int first = p == PAWN ? 1 : 0, ranks = p == PAWN ? 6 : 8;
-        add(("rank_mg_" + piece).c_str(), square_shape.rank_mg[p] + first, ranks);
-        add(("rank_eg_" + piece).c_str(), square_shape.rank_eg[p] + first, ranks);
+        add(("rank_mg_" + piece).c_str(), square_shape.rank_mg[p], first, ranks);
+        add(("rank_eg_" + piece).c_str(), square_shape.rank_eg[p], first, ranks);
     }
     return w;
 }
