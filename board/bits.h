@@ -8,6 +8,19 @@
 inline uint64_t square_bit(int s) { return uint64_t(1) << s; }
 inline int lowest_square(uint64_t b) { return __builtin_ctzll(b); }
 inline int highest_square(uint64_t b) { return 63 - __builtin_clzll(b); }
+// The men in a mask. The portable build has no population-count
+// instruction, and the compiler's fallback is a call into its support
+// library; this sum of bit fields stays inline.
+inline int count_bits(uint64_t b) {
+#ifdef __POPCNT__
+    return __builtin_popcountll(b);
+#else
+    b -= (b >> 1) & 0x5555555555555555ull;
+    b = (b & 0x3333333333333333ull) + ((b >> 2) & 0x3333333333333333ull);
+    b = (b + (b >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return int((b * 0x0101010101010101ull) >> 56);
+#endif
+}
 
 // The eight directions in the order the queen and the king try them:
 // up-left, up, up-right, left, right, down-left, down, down-right ("up" is

@@ -160,12 +160,12 @@ Score pieces(const FullPawnStructure &ps, int c, SideState &st) {
             st.attacked |= a;
             st.attacked_by[p] |= a;
             if (p <= BISHOP) st.attacked_by_minor |= a;
-            int n = __builtin_popcountll(a & usable) - mobility_centre[p];
+            int n = count_bits(a & usable) - mobility_centre[p];
             v.mg += n * mobility_mg[p];
             v.eg += n * mobility_eg[p];
             if (uint64_t z = a & zone) {
                 ++st.king_attackers;
-                st.king_attack_units += attack_weight[p] * __builtin_popcountll(z);
+                st.king_attack_units += attack_weight[p] * count_bits(z);
             }
             int f = s % 8;
             if (p == ROOK) {
@@ -299,11 +299,11 @@ Score threats(int c, const SideState &own, const SideState &enemy_state,
               const FullPawnStructure &ps) {
     Score v{0, 0};
     uint64_t enemy = color_bits[c ^ 1] & ~piece_bits[c ^ 1][PAWN] & ~piece_bits[c ^ 1][KING];
-    int n = __builtin_popcountll(enemy & ps.attacks[c]);
+    int n = count_bits(enemy & ps.attacks[c]);
     v.mg += n * PAWN_THREAT_MG;
     v.eg += n * PAWN_THREAT_EG;
     uint64_t heavy = piece_bits[c ^ 1][ROOK] | piece_bits[c ^ 1][QUEEN];
-    int m = __builtin_popcountll(heavy & own.attacked_by_minor & ~ps.attacks[c]);
+    int m = count_bits(heavy & own.attacked_by_minor & ~ps.attacks[c]);
     v.mg += m * MINOR_THREAT_MG;
     v.eg += m * MINOR_THREAT_EG;
     int q = __builtin_popcountll(piece_bits[c ^ 1][QUEEN] & own.attacked_by[ROOK]);

@@ -193,6 +193,9 @@ int quiescence_full(int alpha, int beta) {
     line_length[ply] = ply;
     if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return static_score();
 
+    // Evaluated before the probe, while the bucket that play() prefetched
+    // is on its way from memory.
+    int stand = static_score();
     const TableEntry *entry = use_table ? tt_probe(keys[ply]) : nullptr;
     if (entry != nullptr && trusted(*entry)) {
         int s = tt_score_out(entry->score, ply), bound = tt_bound(*entry);
@@ -200,7 +203,6 @@ int quiescence_full(int alpha, int beta) {
             bound == BOUND_EXACT)
             return s;
     }
-    int stand = static_score();
     if (stand >= beta) return stand;
     int best = stand;
     if (stand > alpha) alpha = stand;

@@ -2,6 +2,8 @@
 // chosen by age first, then by the smallest depth.
 #include "tt.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -21,6 +23,23 @@ uint8_t generation = 0;
 
 int age(const TableEntry &e) { return (generation - (e.info >> 2)) & 63; }
 
+// A table of a few megabytes or more spans thousands of 4 KB pages, and
+// nearly every probe misses the address-translation cache as well as the
+// data cache. On 2 MB boundaries the kernel can back it with large pages
+// (when it offers them on request), so the probes find their pages.
+constexpr uint64_t LARGE_PAGE = 2u << 20;
+
+void *allocate_zeroed(uint64_t bytes) {
+    if (bytes < LARGE_PAGE) return std::calloc(bytes, 1);
+    void *p = std::aligned_alloc(LARGE_PAGE, bytes);  // bytes is a power of two
+    if (p == nullptr) return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+    std::memset(p, 0, bytes);
+    return p;
+}
+
 }  // namespace
 
 bool set_hash_megabytes(int megabytes) {
@@ -35,7 +54,7 @@ bool set_hash_megabytes(int megabytes) {
     // The largest power of two of buckets that fits the size.
     uint64_t bytes = uint64_t(megabytes) << 20, buckets = 1;
     while (buckets * 2 * BUCKET * sizeof(TableEntry) <= bytes) buckets *= 2;
-    void *fresh = std::calloc(buckets * BUCKET, sizeof(TableEntry));
+    void *fresh = allocate_zeroed(buckets * BUCKET * sizeof(TableEntry));
     if (fresh == nullptr) return false;
     std::free(table);
     table = static_cast<TableEntry *>(fresh);
