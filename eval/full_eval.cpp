@@ -252,7 +252,7 @@ Score king_terms(int c, const SideState &own, const SideState &enemy) {
     if (enemy.king_attackers >= 2 || (enemy.king_attackers == 1 && checks > 0)) {
         uint64_t weak = square_masks.king[king] & (enemy.attacked | enemy.attacked_by_minor) &
                         ~(own.attacked | own.attacked_by_minor);
-        int u = enemy.king_attack_units + checks + WEAK_ZONE * __builtin_popcountll(weak);
+        int u = enemy.king_attack_units + checks + WEAK_ZONE * count_bits(weak);
         int danger = u * u / (piece_count[c ^ 1][QUEEN] > 0 ? 2 : 4);
         v.mg -= danger < KING_DANGER_CAP ? danger : KING_DANGER_CAP;
         v.eg -= u;
@@ -306,11 +306,11 @@ Score threats(int c, const SideState &own, const SideState &enemy_state,
     int m = count_bits(heavy & own.attacked_by_minor & ~ps.attacks[c]);
     v.mg += m * MINOR_THREAT_MG;
     v.eg += m * MINOR_THREAT_EG;
-    int q = __builtin_popcountll(piece_bits[c ^ 1][QUEEN] & own.attacked_by[ROOK]);
+    int q = count_bits(piece_bits[c ^ 1][QUEEN] & own.attacked_by[ROOK]);
     v.mg += q * ROOK_THREAT_MG;
     v.eg += q * ROOK_THREAT_EG;
     uint64_t guarded = all_attacks(c ^ 1, enemy_state);
-    int h = __builtin_popcountll(enemy & all_attacks(c, own) & ~guarded);
+    int h = count_bits(enemy & all_attacks(c, own) & ~guarded);
     v.mg += h * HANGING_MG;
     v.eg += h * HANGING_EG;
     return v;
