@@ -34,9 +34,10 @@ struct SquareTables {
     int mg[6][64], eg[6][64];
 };
 
-// Corrections to those shapes, fitted to game results: by piece, by file
-// folded onto one half (0 = the a and h files, 3 = d and e) and by the
-// rank counted from the piece's own side.
+// Corrections to those shapes that the weight tuner can fit: by piece, by
+// file folded onto one half (0 = the a and h files, 3 = d and e) and by the
+// rank counted from the piece's own side. All zero: fitted ones scored
+// worse on games the fit had not seen.
 struct SquareShape {
     int file_mg[6][4], file_eg[6][4], rank_mg[6][8], rank_eg[6][8];
 };
