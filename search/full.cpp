@@ -97,7 +97,7 @@ void score_moves(Move table_move) {
         if (same_move(m, table_move))
             e.score = ORDER_TABLE_MOVE;
         else if (!is_quiet(m))
-            e.score = capture_order(m) + (loses_material(m) ? ORDER_BAD_CAPTURE : ORDER_GOOD_CAPTURE);
+            e.score = capture_order(m) + ORDER_GOOD_CAPTURE;  // until pick() finds it loses
         else if (!use_quiet_order)
             e.score = 0;
         else if (same_move(m, killers[ply][0]))
@@ -117,13 +117,27 @@ void score_captures() {
 }
 
 // Brings the best-scored of the moves from `index` on to `index`.
+// score_moves leaves every capture among the good ones; the exchange is
+// judged only when one comes up, and a capture that loses drops to the
+// losing ones and the choice is made again. A node cut by an early move
+// never judges the rest, and the order is the one that judging every
+// capture first would give.
 void pick(int index) {
-    int best = index;
-    for (int j = index + 1; j < ply_move_start[ply + 1]; ++j)
-        if (move_stack[j].score > move_stack[best].score) best = j;
-    MoveEntry e = move_stack[index];
-    move_stack[index] = move_stack[best];
-    move_stack[best] = e;
+    for (;;) {
+        int best = index, best_score = move_stack[index].score;
+        for (int j = index + 1; j < ply_move_start[ply + 1]; ++j)
+            if (move_stack[j].score > best_score) best = j, best_score = move_stack[j].score;
+        MoveEntry &chosen = move_stack[best];
+        bool unjudged = best_score >= ORDER_GOOD_CAPTURE && best_score < ORDER_TABLE_MOVE;
+        if (unjudged && loses_material(chosen.move)) {
+            chosen.score += ORDER_BAD_CAPTURE - ORDER_GOOD_CAPTURE;
+            continue;
+        }
+        MoveEntry e = move_stack[index];
+        move_stack[index] = chosen;
+        chosen = e;
+        return;
+    }
 }
 
 // A bonus (or, negative, a malus) that shrinks as the score nears its
