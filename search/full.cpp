@@ -455,7 +455,7 @@ void full_deepen(const SearchListener &listener) {
         // A mate is sure once the depth covers its distance.
         int mate_plies = MATE - (score < 0 ? -score : score);
         if (mate_plies < 1000 && d > mate_plies) break;
-        if (soft_time_is_up(stable)) break;
+        if (soft_time_is_up(stable, score)) break;
     }
 }
 

@@ -141,9 +141,9 @@ TEST(Clock, APonderSearchPutOnTheClockCountsTimeFromThen) {
     put_search_on_clock(1000, PLY_LIMIT);
     EXPECT_GE(time_limit_ms, 10000 + 9000);
     EXPECT_LE(time_limit_ms, 10000 + 11000);
-    EXPECT_FALSE(soft_time_is_up(3));  // the 10 s pondered do not count
+    EXPECT_FALSE(soft_time_is_up(3, 0));  // the 10 s pondered do not count
     search_start_ms = int(uint32_t(search_start_ms) - 2500u);
-    EXPECT_TRUE(soft_time_is_up(3));  // 2.5 s on the clock: past the soft limit
+    EXPECT_TRUE(soft_time_is_up(3, 0));  // 2.5 s on the clock: past the soft limit
 
     forget_game_clock();
     search_mode = saved_mode;
