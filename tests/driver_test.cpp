@@ -150,6 +150,38 @@ TEST(Clock, APonderSearchPutOnTheClockCountsTimeFromThen) {
     set_depth_limit(4);
 }
 
+// Whether the full search starts another depth after one that ended
+// `elapsed_ms` into the move, on a minute's clock (a soft limit of about
+// 2.7 s): later while the best move keeps changing or the score falls,
+// sooner once one move has held for many depths.
+TEST(Clock, TheFullSearchStartsAnotherDepthByStabilityAndScore) {
+    struct Case {
+        int stable, previous_score, score, elapsed_ms;
+        bool up;
+    } cases[] = {
+        {0, 20, 20, 3000, false},  // the move just changed: over 1.2 soft limits
+        {0, 20, 20, 3600, true},
+        {3, 20, 20, 1700, true},   // held for three depths: 0.6
+        {1, 20, 20, 1700, false},
+        {6, 20, 20, 1300, true},   // held for six: under half of it
+        {3, 70, 20, 1700, false},  // the score fell by half a pawn: half as much again
+        {3, 120, -80, 3000, false},  // by two pawns: twice as much, no more
+        {3, 120, -80, 3400, true},
+        {3, 20, 70, 1700, true},   // a score that rises earns nothing
+    };
+    set_game_clock(60000, 0, 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.elapsed_ms);
+        search_start_ms = get_ms();
+        plan_time_budget();
+        EXPECT_FALSE(soft_time_is_up(c.stable, c.previous_score));
+        search_start_ms = int(uint32_t(get_ms()) - uint32_t(c.elapsed_ms));
+        EXPECT_EQ(soft_time_is_up(c.stable, c.score), c.up);
+    }
+    forget_game_clock();
+    set_depth_limit(4);
+}
+
 TEST(Thinking, ConsoleTable) {
     load(INITIAL);
     set_depth_limit(3);
