@@ -83,14 +83,23 @@ constexpr int start_share[7] = {1250, 900, 750, 600, 550, 500, 450};
 // pawn or more earns the most).
 constexpr int FALL_FULL = 100;
 
-bool soft_time_is_up(int stable_depths, int score) {
+// A best move that took most of the depth's nodes has the others refuted
+// quickly: it dominates them, and the search stops sooner; one that took
+// few had rivals that needed a close look, and it goes on longer.
+int dominance_permille(int best_share_permille) {
+    int share = best_share_permille < 0 ? 0 : best_share_permille > 1000 ? 1000 : best_share_permille;
+    return 1700 - share;
+}
+
+bool soft_time_is_up(int stable_depths, int score, int best_share_permille) {
     int fall = previous_score == NO_SCORE ? 0 : previous_score - score;
     previous_score = score;
     if (!planned_on_clock) return false;
     if (fall < 0) fall = 0;
     if (fall > FALL_FULL) fall = FALL_FULL;
     int share = start_share[stable_depths < 6 ? stable_depths : 6];
-    long long permille = (long long)share * (FALL_FULL + fall) / FALL_FULL;
+    long long permille = (long long)share * (FALL_FULL + fall) / FALL_FULL *
+                         dominance_permille(best_share_permille) / 1000;
     long long elapsed = (long long)ms_between(search_start_ms, get_ms()) - soft_from_ms;
     return elapsed * 1000 >= (long long)soft_ms * permille;
 }
