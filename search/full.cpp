@@ -39,6 +39,9 @@ constexpr int ORDER_BAD_CAPTURE = -(1 << 28);
 constexpr int HISTORY_MAX = 16384;
 constexpr int VERIFY_DEPTH = 6;  // null-move cuts from here on are verified
 
+// The nodes the root's best move took, the last time one took the lead.
+int64_t best_root_nodes;
+
 Move line[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
 int line_length[MAX_SEARCH_PLY];
 uint64_t keys[MAX_SEARCH_PLY + 1];
@@ -97,7 +100,7 @@ void score_moves(Move table_move) {
         if (same_move(m, table_move))
             e.score = ORDER_TABLE_MOVE;
         else if (!is_quiet(m))
-            e.score = capture_order(m) + (loses_material(m) ? ORDER_BAD_CAPTURE : ORDER_GOOD_CAPTURE);
+            e.score = capture_order(m) + ORDER_GOOD_CAPTURE;  // until pick() finds it loses
         else if (!use_quiet_order)
             e.score = 0;
         else if (same_move(m, killers[ply][0]))
@@ -117,13 +120,27 @@ void score_captures() {
 }
 
 // Brings the best-scored of the moves from `index` on to `index`.
+// score_moves leaves every capture among the good ones; the exchange is
+// judged only when one comes up, and a capture that loses drops to the
+// losing ones and the choice is made again. A node cut by an early move
+// never judges the rest, and the order is the one that judging every
+// capture first would give.
 void pick(int index) {
-    int best = index;
-    for (int j = index + 1; j < ply_move_start[ply + 1]; ++j)
-        if (move_stack[j].score > move_stack[best].score) best = j;
-    MoveEntry e = move_stack[index];
-    move_stack[index] = move_stack[best];
-    move_stack[best] = e;
+    for (;;) {
+        int best = index, best_score = move_stack[index].score;
+        for (int j = index + 1; j < ply_move_start[ply + 1]; ++j)
+            if (move_stack[j].score > best_score) best = j, best_score = move_stack[j].score;
+        MoveEntry &chosen = move_stack[best];
+        bool unjudged = best_score >= ORDER_GOOD_CAPTURE && best_score < ORDER_TABLE_MOVE;
+        if (unjudged && loses_material(chosen.move)) {
+            chosen.score += ORDER_BAD_CAPTURE - ORDER_GOOD_CAPTURE;
+            continue;
+        }
+        MoveEntry e = move_stack[index];
+        move_stack[index] = chosen;
+        chosen = e;
+        return;
+    }
 }
 
 // A bonus (or, negative, a malus) that shrinks as the score nears its
@@ -310,6 +327,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         pick(i);
         Move m = move_stack[i].move;
         bool quiet = is_quiet(m);
+        int64_t nodes_before = node_count;
         if (!play(m)) continue;
         ++legal;
         bool gives_check = in_check_now();
@@ -345,7 +363,10 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
                 best_move = m;
                 alpha = x;
                 update_line(m);
-                if (root) publish_line(x);
+                if (root) {
+                    publish_line(x);
+                    best_root_nodes = node_count - nodes_before;
+                }
                 if (x >= beta) {
                     if (quiet && use_quiet_order) reward_quiet(m, depth, quiets, quiet_count);
                     break;
@@ -434,14 +455,20 @@ void full_deepen(const SearchListener &listener) {
     // runs (pondering) may have been given one.
     for (int d = 1; d <= (depth_limit < 1 ? 1 : depth_limit); ++d) {
         search_depth = d;
+        int64_t depth_start = node_count;
+        best_root_nodes = 0;
         score = last_score = search_root_lines(d, search_root_line);
+        int64_t depth_nodes = node_count - depth_start;
         if (listener.depth_done != nullptr) listener.depth_done(d, score);
         stable = same_move(pv_table[0][0], last_best) ? stable + 1 : 0;
         last_best = pv_table[0][0];
         // A mate is sure once the depth covers its distance.
         int mate_plies = MATE - (score < 0 ? -score : score);
         if (mate_plies < 1000 && d > mate_plies) break;
-        if (soft_time_is_up(stable)) break;
+        int best_share = depth_nodes > 0 && best_root_nodes > 0
+                             ? int(best_root_nodes * 1000 / depth_nodes)
+                             : 500;
+        if (soft_time_is_up(stable, score, best_share)) break;
     }
 }
 

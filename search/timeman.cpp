@@ -17,6 +17,9 @@ int clock_left_ms, clock_increment_ms, clock_moves_to_go;
 int soft_ms;
 int soft_from_ms = 0;
 bool planned_on_clock = false;
+// The score of the last completed depth of this search.
+constexpr int NO_SCORE = -1000000;
+int previous_score = NO_SCORE;
 
 // Moves a sudden-death clock is shared over.
 constexpr int HORIZON_MOVES = 22;
@@ -50,6 +53,7 @@ void forget_game_clock() { clock_known = false; }
 
 void plan_time_budget() {
     planned_on_clock = clock_known;
+    previous_score = NO_SCORE;
     soft_from_ms = 0;
     soft_ms = time_limit_ms;
     if (clock_known) budget(&soft_ms, &time_limit_ms);
@@ -67,13 +71,35 @@ void restart_time_budget() {
     time_limit_ms = elapsed + hard;
 }
 
-bool soft_time_is_up(int stable_depths) {
+// Thousandths of the soft limit past which no new depth is started, by
+// the depths in a row that kept the best move: a move that just changed
+// earns more time, one that has held for many depths (it dominates the
+// others) less. The next depth takes about as long as all before it, so a
+// search stopped here ends on average near the soft limit.
+constexpr int start_share[7] = {1250, 900, 750, 600, 550, 500, 450};
+
+// A score that fell since the last depth means the move found before is
+// in trouble: up to twice the time, in proportion to the fall (a full
+// pawn or more earns the most).
+constexpr int FALL_FULL = 100;
+
+// A best move that took most of the depth's nodes has the others refuted
+// quickly: it dominates them, and the search stops sooner; one that took
+// few had rivals that needed a close look, and it goes on longer.
+int dominance_permille(int best_share_permille) {
+    int share = best_share_permille < 0 ? 0 : best_share_permille > 1000 ? 1000 : best_share_permille;
+    return 1700 - share;
+}
+
+bool soft_time_is_up(int stable_depths, int score, int best_share_permille) {
+    int fall = previous_score == NO_SCORE ? 0 : previous_score - score;
+    previous_score = score;
     if (!planned_on_clock) return false;
-    // Tenths of the soft limit: a move that just changed earns more time.
-    constexpr int stretch[4] = {14, 10, 8, 6};
-    int tenths = stretch[stable_depths < 3 ? stable_depths : 3];
+    if (fall < 0) fall = 0;
+    if (fall > FALL_FULL) fall = FALL_FULL;
+    int share = start_share[stable_depths < 6 ? stable_depths : 6];
+    long long permille = (long long)share * (FALL_FULL + fall) / FALL_FULL *
+                         dominance_permille(best_share_permille) / 1000;
     long long elapsed = (long long)ms_between(search_start_ms, get_ms()) - soft_from_ms;
-    // The next depth takes about as long as all before it: start it only
-    // when it can finish near the limit.
-    return elapsed * 10 * 10 >= (long long)soft_ms * tenths * 6;
+    return elapsed * 1000 >= (long long)soft_ms * permille;
 }

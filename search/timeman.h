@@ -5,5 +5,7 @@
 // (which the driver puts back afterwards), the soft one is kept here.
 void plan_time_budget();
 // After a completed depth: true when the search should not start another.
-// `stable_depths` counts the depths in a row that kept the best move.
-bool soft_time_is_up(int stable_depths);
+// `stable_depths` counts the depths in a row that kept the best move,
+// `score` is the depth's score, `best_share_permille` the thousandths of
+// the depth's nodes that its best move took.
+bool soft_time_is_up(int stable_depths, int score, int best_share_permille);

@@ -141,12 +141,47 @@ TEST(Clock, APonderSearchPutOnTheClockCountsTimeFromThen) {
     put_search_on_clock(1000, PLY_LIMIT);
     EXPECT_GE(time_limit_ms, 10000 + 9000);
     EXPECT_LE(time_limit_ms, 10000 + 11000);
-    EXPECT_FALSE(soft_time_is_up(3));  // the 10 s pondered do not count
+    EXPECT_FALSE(soft_time_is_up(3, 0, 700));  // the 10 s pondered do not count
     search_start_ms = int(uint32_t(search_start_ms) - 2500u);
-    EXPECT_TRUE(soft_time_is_up(3));  // 2.5 s on the clock: past the soft limit
+    EXPECT_TRUE(soft_time_is_up(3, 0, 700));  // 2.5 s on the clock: past the soft limit
 
     forget_game_clock();
     search_mode = saved_mode;
+    set_depth_limit(4);
+}
+
+// Whether the full search starts another depth after one that ended
+// `elapsed_ms` into the move, on a minute's clock (a soft limit of about
+// 2.7 s): later while the best move keeps changing, the score falls or
+// the best move took few of the depth's nodes; sooner once one move has
+// held for many depths or took nearly all of them.
+TEST(Clock, TheFullSearchStartsAnotherDepthByStabilityScoreAndNodes) {
+    struct Case {
+        int stable, previous_score, score, best_share, elapsed_ms;
+        bool up;
+    } cases[] = {
+        {0, 20, 20, 700, 3000, false},  // the move just changed: over 1.2 soft limits
+        {0, 20, 20, 700, 3600, true},
+        {3, 20, 20, 700, 1700, true},   // held for three depths: 0.6
+        {1, 20, 20, 700, 1700, false},
+        {6, 20, 20, 700, 1300, true},   // held for six: under half of it
+        {3, 70, 20, 700, 1700, false},  // the score fell by half a pawn: half as much again
+        {3, 120, -80, 700, 3000, false},  // by two pawns: twice as much, no more
+        {3, 120, -80, 700, 3400, true},
+        {3, 20, 70, 700, 1700, true},   // a score that rises earns nothing
+        {3, 20, 20, 200, 1700, false},  // the best move took a fifth of the nodes: 1.5 times
+        {3, 20, 20, 950, 1300, true},   // nearly all of them: 0.75 times
+    };
+    set_game_clock(60000, 0, 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.elapsed_ms);
+        search_start_ms = get_ms();
+        plan_time_budget();
+        EXPECT_FALSE(soft_time_is_up(c.stable, c.previous_score, c.best_share));
+        search_start_ms = int(uint32_t(get_ms()) - uint32_t(c.elapsed_ms));
+        EXPECT_EQ(soft_time_is_up(c.stable, c.score, c.best_share), c.up);
+    }
+    forget_game_clock();
     set_depth_limit(4);
 }
 
