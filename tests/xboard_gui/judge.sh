@@ -40,7 +40,7 @@ games_of() {
 
 # The ways a game may end: by the rules, by a claim xboard accepted, by
 # its adjudication, or by resignation.
-normal_end='mate|stalemate|repetition|50.move|fifty move|insufficient|bare king|trivial draw|long game|resign'
+normal_end='mate|stalemate|repetition|50.move|fifty.move|insufficient|bare king|trivial draw|long game|resign'
 
 if [ ! -s "$pgn" ]; then
   fault "no games saved in $pgn"
