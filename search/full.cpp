@@ -457,6 +457,7 @@ void full_deepen(const SearchListener &listener) {
         search_depth = d;
         int64_t depth_start = node_count;
         best_root_nodes = 0;
+        int score_before = last_score;
         score = last_score = search_root_lines(d, search_root_line);
         int64_t depth_nodes = node_count - depth_start;
         if (listener.depth_done != nullptr) listener.depth_done(d, score);
@@ -468,7 +469,7 @@ void full_deepen(const SearchListener &listener) {
         int best_share = depth_nodes > 0 && best_root_nodes > 0
                              ? int(best_root_nodes * 1000 / depth_nodes)
                              : 500;
-        if (soft_time_is_up(stable, score, best_share)) break;
+        if (soft_time_is_up(stable, d > 1 ? score_before - score : 0, best_share)) break;
     }
 }
 

@@ -17,9 +17,6 @@ int clock_left_ms, clock_increment_ms, clock_moves_to_go;
 int soft_ms;
 int soft_from_ms = 0;
 bool planned_on_clock = false;
-// The score of the last completed depth of this search.
-constexpr int NO_SCORE = -1000000;
-int previous_score = NO_SCORE;
 
 // Moves a sudden-death clock is shared over.
 constexpr int HORIZON_MOVES = 22;
@@ -53,7 +50,6 @@ void forget_game_clock() { clock_known = false; }
 
 void plan_time_budget() {
     planned_on_clock = clock_known;
-    previous_score = NO_SCORE;
     soft_from_ms = 0;
     soft_ms = time_limit_ms;
     if (clock_known) budget(&soft_ms, &time_limit_ms);
@@ -91,12 +87,9 @@ int dominance_permille(int best_share_permille) {
     return 1700 - share;
 }
 
-bool soft_time_is_up(int stable_depths, int score, int best_share_permille) {
-    int fall = previous_score == NO_SCORE ? 0 : previous_score - score;
-    previous_score = score;
+bool soft_time_is_up(int stable_depths, int score_fall, int best_share_permille) {
     if (!planned_on_clock) return false;
-    if (fall < 0) fall = 0;
-    if (fall > FALL_FULL) fall = FALL_FULL;
+    int fall = score_fall < 0 ? 0 : score_fall > FALL_FULL ? FALL_FULL : score_fall;
     int share = start_share[stable_depths < 6 ? stable_depths : 6];
     long long permille = (long long)share * (FALL_FULL + fall) / FALL_FULL *
                          dominance_permille(best_share_permille) / 1000;

@@ -6,6 +6,7 @@
 void plan_time_budget();
 // After a completed depth: true when the search should not start another.
 // `stable_depths` counts the depths in a row that kept the best move,
-// `score` is the depth's score, `best_share_permille` the thousandths of
-// the depth's nodes that its best move took.
-bool soft_time_is_up(int stable_depths, int score, int best_share_permille);
+// `score_fall` how far the score fell since the depth before (0 after the
+// first), `best_share_permille` the thousandths of the depth's nodes that
+// its best move took.
+bool soft_time_is_up(int stable_depths, int score_fall, int best_share_permille);

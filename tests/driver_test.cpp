@@ -177,9 +177,9 @@ TEST(Clock, TheFullSearchStartsAnotherDepthByStabilityScoreAndNodes) {
         SCOPED_TRACE(c.elapsed_ms);
         search_start_ms = get_ms();
         plan_time_budget();
-        EXPECT_FALSE(soft_time_is_up(c.stable, c.previous_score, c.best_share));
+        EXPECT_FALSE(soft_time_is_up(c.stable, 0, c.best_share));
         search_start_ms = int(uint32_t(get_ms()) - uint32_t(c.elapsed_ms));
-        EXPECT_EQ(soft_time_is_up(c.stable, c.score, c.best_share), c.up);
+        EXPECT_EQ(soft_time_is_up(c.stable, c.previous_score - c.score, c.best_share), c.up);
     }
     forget_game_clock();
     set_depth_limit(4);
