@@ -5,12 +5,19 @@
 // Usage: vorn-tune GAMES.pgn [PASSES [START [tables]]]; prints the weights
 // after each pass, starts from those a file START holds (its own output, or
 // - for none), and fits the square-table corrections too when asked.
+// VORN_TUNE_PULL=L adds L times the sum of each weight's squared change
+// from its start, relative to the start value (at least 5), so that a few
+// thousand games do not drag correlated weights far apart; VORN_TUNE_HOLD
+// names a PGN of other games whose error is printed after each pass, the
+// figure to choose L by.
 #define VORN_TUNING
 #include "../../eval/full_eval.cpp"
 #include "../../eval/full_pawns.cpp"
 #include "../../search/see.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -173,6 +180,14 @@ std::vector<Sample> read_games(const char *path) {
     return out;
 }
 
+// The passed-pawn bonuses may not fall as the pawn advances: a fit that
+// makes them do so is reading noise.
+bool passers_rise() {
+    for (int r = 2; r <= 6; ++r)
+        if (passed_mg[r] < passed_mg[r - 1] || passed_eg[r] < passed_eg[r - 1]) return false;
+    return true;
+}
+
 double error_of(const std::vector<Sample> &samples, double k) {
     std::memset(static_cast<void *>(table), 0, sizeof table);
     square_tables = make_square_tables(square_shape);
@@ -216,6 +231,27 @@ int main(int argc, char **argv) {
         best = error_of(samples, k);
         std::fprintf(stderr, "start error %.6f\n", best);
     }
+    const char *pull_text = std::getenv("VORN_TUNE_PULL"), *hold_path = std::getenv("VORN_TUNE_HOLD");
+    double pull = pull_text != nullptr ? std::atof(pull_text) : 0;
+    std::vector<int> anchor;
+    for (const Weight &x : w) anchor.push_back(*x.value);
+    // The fit's objective: the error plus the pull towards the start.
+    auto cost = [&](double error) {
+        double sum = 0;
+        for (size_t i = 0; i < w.size(); ++i) {
+            double scale = std::max(5, std::abs(anchor[i]));
+            double d = (*w[i].value - anchor[i]) / scale;
+            sum += d * d;
+        }
+        return error + pull * sum;
+    };
+    std::vector<Sample> held;
+    if (hold_path != nullptr) {
+        held = read_games(hold_path);
+        std::fprintf(stderr, "held out: %zu positions, error %.6f\n", held.size(),
+                     error_of(held, k));
+    }
+    best = cost(error_of(samples, k));
     for (int pass = 0; pass < passes; ++pass) {
         int changed = 0;
         for (Weight &x : w) {
@@ -226,7 +262,7 @@ int main(int argc, char **argv) {
                 int moves = 0;
                 for (; moves < 5; ++moves) {
                     *x.value += dir * step;
-                    double e = error_of(samples, k);
+                    double e = passers_rise() ? cost(error_of(samples, k)) : 1e9;
                     if (e >= best) {
                         *x.value -= dir * step;
                         break;
@@ -239,7 +275,10 @@ int main(int argc, char **argv) {
                 }
             }
         }
-        std::fprintf(stderr, "pass %d error %.6f changed %d\n", pass + 1, best, changed);
+        std::fprintf(stderr, "pass %d cost %.6f error %.6f changed %d", pass + 1, best,
+                     error_of(samples, k), changed);
+        if (!held.empty()) std::fprintf(stderr, " held out %.6f", error_of(held, k));
+        std::fprintf(stderr, "\n");
         for (const Weight &x : w) std::printf("%s %d\n", x.name.c_str(), *x.value);
         std::fflush(stdout);
         if (changed == 0) break;
