@@ -10,6 +10,7 @@
 #include "../board/board.h"
 #include "../eval/eval.h"
 #include "ablation.h"
+#include "eval_cache.h"
 #include "abort.h"
 #include "key.h"
 #include "search.h"
@@ -56,7 +57,7 @@ Move counter_moves[64][64];
 int reduction_table[64][64];
 
 // The evaluation the full search reads.
-int static_score() { return use_full_eval ? evaluate_full_unchecked() : evaluate_unchecked(); }
+int static_score() { return use_full_eval ? cached_full_eval(keys[ply]) : evaluate_unchecked(); }
 
 bool in_check_now() {
     uint64_t king = piece_bits[side][KING];
@@ -189,6 +190,7 @@ bool play(Move m) {
     if (!make_move(m)) return false;
     keys[ply] = key_after_move(keys[ply - 1]);
     tt_prefetch(keys[ply]);
+    if (use_full_eval) eval_cache_prefetch(keys[ply]);
     null_at[ply] = false;
     reached_by[ply] = m;
     return true;
