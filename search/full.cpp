@@ -301,11 +301,13 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         if (beta > MATE - ply - 1) beta = MATE - ply - 1;
         if (alpha >= beta) return alpha;
     }
+    // Evaluated before the probe, as in the capture search: the table
+    // cuts few of these nodes, and the bucket arrives meanwhile.
+    int static_eval = in_check ? -INFINITE_SCORE : static_score();
     Move table_move = NO_MOVE;
     int cut = table_cut(alpha, beta, depth, pv_node, &table_move);
     if (cut != -INFINITE_SCORE) return cut;
 
-    int static_eval = in_check ? -INFINITE_SCORE : static_score();
     if (!full_width_search && !pv_node && !in_check && beta < MATE_BOUND && beta > -MATE_BOUND) {
         if (use_futility && depth <= 6 && static_eval - 85 * depth >= beta) return static_eval;
         // A pass that still fails high cuts the node; deep down, only once a
