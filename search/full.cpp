@@ -10,6 +10,7 @@
 #include "../board/board.h"
 #include "../eval/eval.h"
 #include "ablation.h"
+#include "eval_cache.h"
 #include "abort.h"
 #include "key.h"
 #include "search.h"
@@ -60,7 +61,7 @@ Move counter_moves[64][64];
 int reduction_table[64][64];
 
 // The evaluation the full search reads.
-int static_score() { return use_full_eval ? evaluate_full_unchecked() : evaluate_unchecked(); }
+int static_score() { return use_full_eval ? cached_full_eval(keys[ply]) : evaluate_unchecked(); }
 
 bool in_check_now() {
     uint64_t king = piece_bits[side][KING];
@@ -193,6 +194,7 @@ bool play(Move m) {
     if (!make_move(m)) return false;
     keys[ply] = key_after_move(keys[ply - 1]);
     tt_prefetch(keys[ply]);
+    if (use_full_eval) eval_cache_prefetch(keys[ply]);
     null_at[ply] = false;
     reached_by[ply] = m;
     return true;
@@ -328,6 +330,9 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         if (beta > MATE - ply - 1) beta = MATE - ply - 1;
         if (alpha >= beta) return alpha;
     }
+    // Evaluated before the probe, as in the capture search: the table
+    // cuts few of these nodes, and the bucket arrives meanwhile.
+    int static_eval = in_check ? -INFINITE_SCORE : static_score();
     Move table_move = NO_MOVE;
     const TableEntry *entry = nullptr;
     bool excluding = !is_empty_move(excluded[ply]);
@@ -339,7 +344,6 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     TableEntry stored_entry{};
     if (entry != nullptr) stored_entry = *entry, entry = &stored_entry;
 
-    int static_eval = in_check ? -INFINITE_SCORE : static_score();
     if (!full_width_search && !pv_node && !in_check && !excluding && beta < MATE_BOUND &&
         beta > -MATE_BOUND) {
         if (use_futility && depth <= 6 && static_eval - 85 * depth >= beta) return static_eval;
