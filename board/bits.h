@@ -8,17 +8,36 @@
 inline uint64_t square_bit(int s) { return uint64_t(1) << s; }
 inline int lowest_square(uint64_t b) { return __builtin_ctzll(b); }
 inline int highest_square(uint64_t b) { return 63 - __builtin_clzll(b); }
-// The men in a mask. The portable build has no population-count
-// instruction, and the compiler's fallback is a call into its support
-// library; this sum of bit fields stays inline.
-inline int count_bits(uint64_t b) {
-#ifdef __POPCNT__
-    return __builtin_popcountll(b);
-#else
+// The men in a mask. The portable build may not assume the processor's
+// population-count instruction, and the compiler's fallback is a call into
+// its support library. On x86-64 the processor is asked once, at start-up,
+// and the instruction is written out directly where it has one (every
+// x86-64 processor of the last fifteen years); elsewhere, and until the
+// answer is in, a sum of bit fields counts inline.
+inline int sum_bit_fields(uint64_t b) {
     b -= (b >> 1) & 0x5555555555555555ull;
     b = (b & 0x3333333333333333ull) + ((b >> 2) & 0x3333333333333333ull);
     b = (b + (b >> 4)) & 0x0f0f0f0f0f0f0f0full;
     return int((b * 0x0101010101010101ull) >> 56);
+}
+
+#if defined(__x86_64__) && !defined(__POPCNT__)
+inline const bool processor_counts_bits = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt") != 0;
+}();
+#endif
+
+inline int count_bits(uint64_t b) {
+#if defined(__POPCNT__)
+    return __builtin_popcountll(b);
+#elif defined(__x86_64__)
+    if (!processor_counts_bits) return sum_bit_fields(b);
+    uint64_t n;
+    asm("popcntq %1, %0" : "=r"(n) : "rm"(b) : "cc");
+    return int(n);
+#else
+    return sum_bit_fields(b);
 #endif
 }
 

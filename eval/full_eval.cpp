@@ -8,6 +8,7 @@
 #include "../board/board.h"
 #include "full_pawns.h"
 #include "masks.h"
+#include "sliders.h"
 #include "tunable.h"
 
 namespace {
@@ -109,27 +110,12 @@ int king_square(int c) {
     return king != 0 ? lowest_square(king) : 0;
 }
 
-uint64_t slider_attacks(const int (&rays)[4], int s, uint64_t occupied) {
-    uint64_t a = 0;
-    for (int d : rays) {
-        uint64_t ray = square_masks.ray[d][s], b = ray & occupied;
-        if (b != 0) {
-            int blocker = ray_goes_down(d) ? highest_square(b) : lowest_square(b);
-            ray ^= square_masks.ray[d][blocker];
-        }
-        a |= ray;
-    }
-    return a;
-}
-
 uint64_t piece_attacks(int piece, int s, uint64_t occupied) {
     switch (piece) {
     case KNIGHT: return square_masks.knight[s];
-    case BISHOP: return slider_attacks(diagonal_rays, s, occupied);
-    case ROOK: return slider_attacks(straight_rays, s, occupied);
-    case QUEEN:
-        return slider_attacks(diagonal_rays, s, occupied) |
-               slider_attacks(straight_rays, s, occupied);
+    case BISHOP: return bishop_attacks(s, occupied);
+    case ROOK: return rook_attacks(s, occupied);
+    case QUEEN: return bishop_attacks(s, occupied) | rook_attacks(s, occupied);
     default: return square_masks.king[s];
     }
 }
@@ -236,8 +222,8 @@ int safe_check_units(int c, const SideState &own, const SideState &enemy) {
     uint64_t occupied = color_bits[WHITE] | color_bits[BLACK];
     int king = king_square(c);
     uint64_t safe = ~color_bits[c ^ 1] & ~all_attacks(c, own);
-    uint64_t diagonal = slider_attacks(diagonal_rays, king, occupied);
-    uint64_t straight = slider_attacks(straight_rays, king, occupied);
+    uint64_t diagonal = bishop_attacks(king, occupied);
+    uint64_t straight = rook_attacks(king, occupied);
     int units = 0;
     if (enemy.attacked_by[KNIGHT] & square_masks.knight[king] & safe) units += safe_check[KNIGHT];
     if (enemy.attacked_by[BISHOP] & diagonal & safe) units += safe_check[BISHOP];

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "eval_cache.h"
 #include "full.h"
 #include "search.h"
 
@@ -69,6 +70,7 @@ void clear_hash_table() {
     if (table != nullptr) std::memset(table, 0, (bucket_mask + 1) * BUCKET * sizeof(TableEntry));
     generation = 0;
     full_clear_history();
+    clear_eval_cache();
 }
 
 bool tt_current(const TableEntry &e) { return age(e) == 0; }

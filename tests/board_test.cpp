@@ -1,6 +1,20 @@
 // The position, its Zobrist keys and hash, reset_board, and the trimming of
 // a game's undo history.
+#include "board/bits.h"
 #include "board_fixture.h"
+
+// The processor's count and the inline sum of bit fields agree.
+TEST(Bits, CountBitsOfMasks) {
+    const struct {
+        uint64_t mask;
+        int men;
+    } cases[] = {{0, 0}, {1, 1}, {1ull << 63, 1}, {~0ull, 64}, {0x5555555555555555ull, 32},
+                 {0xff000000000000ffull, 16}, {0x8000000000000001ull, 2}, {0x0123456789abcdefull, 32}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(count_bits(c.mask), c.men) << std::hex << c.mask;
+        EXPECT_EQ(sum_bit_fields(c.mask), c.men) << std::hex << c.mask;
+    }
+}
 
 TEST(HashKeys, FirstKeysOfEachTable) {
     init_hash_keys();

@@ -8,6 +8,8 @@
 
 #include "board/board.h"
 #include "frontend/frontend.h"
+#include "eval/eval.h"
+#include "search/eval_cache.h"
 #include "search/key.h"
 #include "search/search.h"
 #include "search/tt.h"
@@ -248,3 +250,26 @@ TEST(TranspositionTable, AStoredMoveIsNeverPlayedUnlessLegal) {
 }
 
 }  // namespace
+
+// A slot holds one key's score: a key that shares its slot, or differs
+// from the stored one only in the bits next to the slot's index, is
+// evaluated afresh; a negative score comes back negative.
+TEST(EvalCache, AScoreComesBackOnlyForItsOwnKey) {
+    init_hash_keys();
+    clear_eval_cache();
+    ASSERT_EQ(load_fen("4k3/8/8/8/8/8/PPPPPPPP/RNBQKBNR b KQ - 0 1"), nullptr);
+    uint64_t key = position_key();
+    int losing = evaluate_full();
+    ASSERT_LT(losing, -1000);
+    EXPECT_EQ(cached_full_eval(key), losing);
+    EXPECT_EQ(cached_full_eval(key), losing);
+    ASSERT_EQ(load_fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"),
+              nullptr);
+    int other = evaluate_full();
+    ASSERT_NE(other, losing);
+    for (uint64_t flip : {1ull << 63, 1ull << 40, 1ull << 16}) {
+        EXPECT_EQ(cached_full_eval(key ^ flip), other) << flip;
+        EXPECT_EQ(cached_full_eval(key ^ flip), other) << flip;
+    }
+    clear_eval_cache();
+}
