@@ -6,9 +6,9 @@
 #include "eval.h"
 
 #include "../board/board.h"
+#include "../board/sliders.h"
 #include "full_pawns.h"
 #include "masks.h"
-#include "sliders.h"
 #include "tunable.h"
 
 namespace {
