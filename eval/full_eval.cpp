@@ -232,9 +232,19 @@ int safe_check_units(int c, const SideState &own, const SideState &enemy) {
     return units;
 }
 
-Score king_terms(int c, const SideState &own, const SideState &enemy) {
+// The shelter from the pawn structure's entry, worked out when the king
+// stands elsewhere than when it was last.
+int kept_shelter(FullPawnStructure &ps, int c, int king) {
+    if (ps.shelter_king[c] != king) {
+        ps.shelter[c] = int16_t(shelter(c, king));
+        ps.shelter_king[c] = int8_t(king);
+    }
+    return ps.shelter[c];
+}
+
+Score king_terms(FullPawnStructure &ps, int c, const SideState &own, const SideState &enemy) {
     int king = king_square(c);
-    Score v{shelter(c, king), 0};
+    Score v{kept_shelter(ps, c, king), 0};
     int checks = safe_check_units(c, own, enemy);
     if (enemy.king_attackers >= 2 || (enemy.king_attackers == 1 && checks > 0)) {
         uint64_t weak = square_masks.king[king] & (enemy.attacked | enemy.attacked_by_minor) &
@@ -356,7 +366,7 @@ int evaluate_full() {
 }
 
 int evaluate_full_unchecked() {
-    const FullPawnStructure &ps = full_pawn_structure();
+    FullPawnStructure &ps = full_pawn_structure();
     SideState st[2];
     Score side_score[2];
     for (int c = WHITE; c <= BLACK; ++c) {
@@ -369,7 +379,7 @@ int evaluate_full_unchecked() {
     }
     for (int c = WHITE; c <= BLACK; ++c) {
         Score &v = side_score[c];
-        Score k = king_terms(c, st[c], st[c ^ 1]), p = passers(ps, c, st[c], st[c ^ 1]);
+        Score k = king_terms(ps, c, st[c], st[c ^ 1]), p = passers(ps, c, st[c], st[c ^ 1]);
         Score t = threats(c, st[c], st[c ^ 1], ps);
         v.mg += k.mg + p.mg + t.mg;
         v.eg += k.eg + p.eg + t.eg;

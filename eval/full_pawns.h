@@ -12,6 +12,12 @@ struct alignas(64) FullPawnStructure {
     uint64_t attacks[2];
     int16_t mg[2], eg[2];
     bool filled;
+    // The evaluation's own: each colour's king shelter, for the king's
+    // square it was worked out for (-1 for none yet). It depends on the
+    // pawns and that square alone, and a king seldom moves.
+    int16_t shelter[2];
+    int8_t shelter_king[2];
 };
+static_assert(sizeof(FullPawnStructure) == 64, "an entry fills one cache line");
 
-const FullPawnStructure &full_pawn_structure();
+FullPawnStructure &full_pawn_structure();

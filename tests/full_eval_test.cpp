@@ -101,6 +101,24 @@ TEST(FullEvaluation, RanksPositionsAsAPlayerWould) {
 
 // A position changed by moves scores the same read through the moves as
 // read afresh from its FEN, so the cached pawn terms follow the board.
+// The king shelter is kept with the pawn structure for the king's square:
+// a king on another square behind the same pawns gets its own. The
+// mirrored positions' pawns have an entry of their own, visited with the
+// kings in the other order, so they are the reference.
+TEST(FullEvaluation, KeptShelterFollowsTheKing) {
+    const char *kings[] = {
+        "r2q1rk1/1b3ppp/p1n5/1p6/3P4/P1N5/1P3PPP/R2Q1RK1 w - - 0 1",
+        "r2q1rk1/1b3ppp/p1n5/1p6/3P4/P1N5/1P3PPP/RK1Q3R w - - 0 1",
+        "1k1q3r/1b3ppp/p1n5/1p6/3P4/P1N5/1P3PPP/RK1Q3R w - - 0 1",
+    };
+    int scores[3];
+    for (int i = 0; i < 3; ++i) scores[i] = score_of(kings[i]);
+    for (int i = 2; i >= 0; --i) EXPECT_EQ(score_of(mirrored(kings[i])), scores[i]) << kings[i];
+    EXPECT_NE(scores[1], scores[0]);
+    EXPECT_NE(scores[2], scores[1]);
+    EXPECT_EQ(score_of(kings[0]), scores[0]);
+}
+
 TEST(FullEvaluation, CachedPawnTermsFollowTheMoves) {
     init_hash_keys();
     ASSERT_EQ(load_fen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1"),
