@@ -18,3 +18,5 @@ constexpr bool use_quiet_order = (without_techniques & 16) == 0;  // killers, co
 constexpr bool use_aspiration = (without_techniques & 32) == 0;
 constexpr bool use_full_eval = (without_techniques & 64) == 0;
 constexpr bool use_exchange_pruning = (without_techniques & 128) == 0;
+// The table's move searched deeper when no other move comes near it.
+constexpr bool use_singular = (without_techniques & 256) == 0;

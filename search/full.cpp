@@ -39,6 +39,7 @@ constexpr int ORDER_KILLER = 1 << 28;
 constexpr int ORDER_BAD_CAPTURE = -(1 << 28);
 constexpr int HISTORY_MAX = 16384;
 constexpr int VERIFY_DEPTH = 6;  // null-move cuts from here on are verified
+constexpr int SINGULAR_DEPTH = 7;  // the table's move is tested for being the only good one
 
 // The nodes the root's best move took, the last time one took the lead.
 int64_t best_root_nodes;
@@ -51,6 +52,9 @@ uint64_t keys[MAX_SEARCH_PLY + 1];
 bool null_at[MAX_SEARCH_PLY + 1];
 NullMoveRecord null_records[MAX_SEARCH_PLY + 1];
 Move reached_by[MAX_SEARCH_PLY + 1];
+// The move a search of the ply leaves out (the test of whether the table's
+// move is the only good one), or the empty move.
+Move excluded[MAX_SEARCH_PLY + 1];
 Move killers[MAX_SEARCH_PLY][2];
 int history[2][64][64];
 Move counter_moves[64][64];
@@ -271,10 +275,35 @@ bool null_move_cuts(int beta, int depth, int static_eval) {
     return x >= beta;
 }
 
+// Whether the table's move is the only good one: every other move, searched
+// to half the depth with a null window a margin below the stored score,
+// fails low. Returns 1 (search the table's move a ply deeper), 0, or -1
+// when the other moves reach even beta: then several moves refute the
+// opponent's, and the node is cut.
+int singular_extension(int beta, int depth, bool in_check, bool excluding, Move table_move,
+                       const TableEntry *entry) {
+    if (!use_singular || full_width_search || ply == 0 || in_check || excluding ||
+        depth < SINGULAR_DEPTH || entry == nullptr || is_empty_move(table_move) ||
+        entry->depth < depth - 3 || (tt_bound(*entry) & BOUND_LOWER) == 0 || ply >= DEEPEST - 8 ||
+        ply >= 2 * search_depth)
+        return 0;
+    int stored = tt_score_out(entry->score, ply);
+    if (stored >= MATE_BOUND || stored <= -MATE_BOUND) return 0;
+    int singular_beta = stored - 2 * depth;
+    excluded[ply] = table_move;
+    int x = search(singular_beta - 1, singular_beta, (depth - 1) / 2, false, false);
+    excluded[ply] = NO_MOVE;
+    line_length[ply] = ply;
+    if (x < singular_beta) return 1;
+    return singular_beta >= beta ? -1 : 0;
+}
+
 // Returns -INFINITE_SCORE when the node is not cut by its table entry;
-// sets the table's move.
-int table_cut(int alpha, int beta, int depth, bool pv_node, Move *table_move) {
+// sets the table's move and entry.
+int table_cut(int alpha, int beta, int depth, bool pv_node, Move *table_move,
+              const TableEntry **found) {
     const TableEntry *entry = use_table ? tt_probe(keys[ply]) : nullptr;
+    *found = entry;
     if (entry == nullptr) return -INFINITE_SCORE;
     *table_move = move_from_bits(entry->move);
     if (pv_node || entry->depth < depth || !trusted(*entry)) return -INFINITE_SCORE;
@@ -305,10 +334,18 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     // cuts few of these nodes, and the bucket arrives meanwhile.
     int static_eval = in_check ? -INFINITE_SCORE : static_score();
     Move table_move = NO_MOVE;
-    int cut = table_cut(alpha, beta, depth, pv_node, &table_move);
-    if (cut != -INFINITE_SCORE) return cut;
+    const TableEntry *entry = nullptr;
+    bool excluding = !is_empty_move(excluded[ply]);
+    if (!excluding) {
+        int cut = table_cut(alpha, beta, depth, pv_node, &table_move, &entry);
+        if (cut != -INFINITE_SCORE) return cut;
+    }
+    // A copy: the searches below may give the entry's place to another.
+    TableEntry stored_entry{};
+    if (entry != nullptr) stored_entry = *entry, entry = &stored_entry;
 
-    if (!full_width_search && !pv_node && !in_check && beta < MATE_BOUND && beta > -MATE_BOUND) {
+    if (!full_width_search && !pv_node && !in_check && !excluding && beta < MATE_BOUND &&
+        beta > -MATE_BOUND) {
         if (use_futility && depth <= 6 && static_eval - 85 * depth >= beta) return static_eval;
         // A pass that still fails high cuts the node; deep down, only once a
         // search without the pass here agrees, since in zugzwang passing is
@@ -318,6 +355,9 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
             (depth < VERIFY_DEPTH || search(beta - 1, beta, depth - 4, false, false) >= beta))
             return beta;
     }
+
+    int table_extension = singular_extension(beta, depth, in_check, excluding, table_move, entry);
+    if (table_extension < 0) return beta;
 
     generate_moves();
     if (root) filter_root_moves();
@@ -330,6 +370,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
         pick(i);
         Move m = move_stack[i].move;
+        if (excluding && same_move(m, excluded[ply])) continue;
         bool quiet = is_quiet(m);
         int64_t nodes_before = node_count;
         if (!play(m)) continue;
@@ -344,8 +385,9 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
             continue;
         }
         int x, reduction = 0;
+        int next_depth = depth - 1 + (same_move(m, table_move) ? table_extension : 0);
         if (legal == 1) {
-            x = -search(-beta, -alpha, depth - 1, gives_check, true);
+            x = -search(-beta, -alpha, next_depth, gives_check, true);
         } else {
             if (use_reductions && !full_width_search && depth >= 3 && quiet && !in_check &&
                 !gives_check) {
@@ -355,10 +397,10 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
                 if (reduction < 0) reduction = 0;
                 if (reduction > depth - 2) reduction = depth - 2;
             }
-            x = -search(-alpha - 1, -alpha, depth - 1 - reduction, gives_check, true);
+            x = -search(-alpha - 1, -alpha, next_depth - reduction, gives_check, true);
             if (x > alpha && reduction > 0)
-                x = -search(-alpha - 1, -alpha, depth - 1, gives_check, true);
-            if (x > alpha && x < beta) x = -search(-beta, -alpha, depth - 1, gives_check, true);
+                x = -search(-alpha - 1, -alpha, next_depth, gives_check, true);
+            if (x > alpha && x < beta) x = -search(-beta, -alpha, next_depth, gives_check, true);
         }
         unmake_move();
         if (x > best) {
@@ -379,10 +421,10 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         }
         if (quiet && quiet_count < MAX_PLY_MOVES) quiets[quiet_count++] = m;
     }
-    if (legal == 0) return in_check ? -MATE + ply : 0;
+    if (legal == 0) return excluding ? alpha : in_check ? -MATE + ply : 0;
     if (best == -INFINITE_SCORE) best = alpha;  // every legal move was pruned
     int bound = best >= beta ? BOUND_LOWER : best > original_alpha ? BOUND_EXACT : BOUND_UPPER;
-    if (use_table) tt_store(keys[ply], best_move, tt_score_in(best, ply), depth, bound);
+    if (use_table && !excluding) tt_store(keys[ply], best_move, tt_score_in(best, ply), depth, bound);
     return best;
 }
 
@@ -407,6 +449,7 @@ void prepare() {
     std::memset(line, 0, sizeof line);
     std::memset(line_length, 0, sizeof line_length);
     std::memset(null_at, 0, sizeof null_at);
+    std::memset(excluded, 0, sizeof excluded);
     // Earlier searches' history still helps, at half weight.
     for (auto &by_side : history)
         for (auto &from : by_side)
