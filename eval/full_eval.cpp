@@ -333,14 +333,6 @@ Score threats(int c, const SideState &own, const SideState &enemy_state,
     return v;
 }
 
-void pawn_material(int c, Score &v) {
-    for (uint64_t b = piece_bits[c][PAWN]; b != 0; b &= b - 1) {
-        int s = lowest_square(b), idx = c == WHITE ? s : s ^ 56;
-        v.mg += value_mg[PAWN] + square_tables.mg[PAWN][idx];
-        v.eg += value_eg[PAWN] + square_tables.eg[PAWN][idx];
-    }
-}
-
 void king_square_score(int c, Score &v) {
     int king = king_square(c), idx = c == WHITE ? king : king ^ 56;
     v.mg += square_tables.mg[KING][idx];
@@ -380,6 +372,14 @@ int mop_up(int strong) {
 
 }  // namespace
 
+void add_pawn_men(int c, uint64_t pawns, int &mg, int &eg) {
+    for (uint64_t b = pawns; b != 0; b &= b - 1) {
+        int s = lowest_square(b), idx = c == WHITE ? s : s ^ 56;
+        mg += value_mg[PAWN] + square_tables.mg[PAWN][idx];
+        eg += value_eg[PAWN] + square_tables.eg[PAWN][idx];
+    }
+}
+
 int evaluate_full() {
     notice_square_writes();
     return evaluate_full_unchecked();
@@ -393,7 +393,6 @@ int evaluate_full_unchecked() {
         Score v = pieces(ps, c, st[c]);
         v.mg += ps.mg[c];
         v.eg += ps.eg[c];
-        pawn_material(c, v);
         king_square_score(c, v);
         side_score[c] = v;
     }

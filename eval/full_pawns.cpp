@@ -59,6 +59,7 @@ void work_out_colour(FullPawnStructure &e, int c) {
             eg += passed_eg[rank];
         }
     }
+    add_pawn_men(c, own, mg, eg);
     e.mg[c] = int16_t(mg);
     e.eg[c] = int16_t(eg);
     e.passed[c] = passed;
