@@ -344,40 +344,20 @@ int non_pawn(int c) {
            piece_count[c][QUEEN] * 9;
 }
 
-constexpr uint64_t LIGHT_SQUARES = 0x55AA55AA55AA55AAull;
-constexpr uint64_t QUEEN_SIDE = 0x0F0F0F0F0F0F0F0Full;
-
-// Each side has one bishop, and they run on squares of opposite colours.
-bool opposite_bishops() {
-    if (piece_count[WHITE][BISHOP] != 1 || piece_count[BLACK][BISHOP] != 1) return false;
-    bool white_light = (piece_bits[WHITE][BISHOP] & LIGHT_SQUARES) != 0;
-    bool black_light = (piece_bits[BLACK][BISHOP] & LIGHT_SQUARES) != 0;
-    return white_light != black_light;
-}
-
 // Out of 64: how much of the end-game score the side ahead keeps. Without
 // pawns, a minor piece more does not win; bishops of opposite colours
-// draw often, alone nearly always; a rook ending with at most a pawn more
-// and every pawn on one wing is a book draw; and with level pieces, few
-// pawns of the stronger side leave the weaker one a sacrifice or a fortress.
+// alone draw often.
 int end_game_scale(int strong) {
     int weak = strong ^ 1;
-    int strong_pawns = piece_count[strong][PAWN], weak_pawns = piece_count[weak][PAWN];
-    if (strong_pawns == 0 && non_pawn(strong) - non_pawn(weak) <= 3)
+    if (piece_count[strong][PAWN] == 0 && non_pawn(strong) - non_pawn(weak) <= 3)
         return non_pawn(strong) <= 3 ? 0 : 12;
-    bool level = non_pawn(strong) == non_pawn(weak);
-    if (level && opposite_bishops()) {
-        int extra = strong_pawns - weak_pawns;
-        if (non_pawn(WHITE) > 3) return 44;
-        return extra <= 1 ? 16 : extra >= 8 ? 64 : 8 * extra;
+    if (non_pawn(WHITE) == 3 && non_pawn(BLACK) == 3 && piece_count[WHITE][BISHOP] == 1 &&
+        piece_count[BLACK][BISHOP] == 1) {
+        constexpr uint64_t light = 0x55AA55AA55AA55AAull;
+        bool white_light = (piece_bits[WHITE][BISHOP] & light) != 0;
+        bool black_light = (piece_bits[BLACK][BISHOP] & light) != 0;
+        if (white_light != black_light) return 32;
     }
-    uint64_t pawns = piece_bits[WHITE][PAWN] | piece_bits[BLACK][PAWN];
-    bool one_wing = (pawns & QUEEN_SIDE) == 0 || (pawns & ~QUEEN_SIDE) == 0;
-    if (non_pawn(WHITE) == 5 && non_pawn(BLACK) == 5 && piece_count[WHITE][ROOK] == 1 &&
-        piece_count[BLACK][ROOK] == 1 && strong_pawns - weak_pawns <= 1 && one_wing)
-        return 36;
-    if (level && non_pawn(strong) > 0 && strong_pawns - weak_pawns <= 1 && strong_pawns <= 2)
-        return 40 + 8 * strong_pawns;
     return 64;
 }
 

@@ -99,28 +99,6 @@ TEST(FullEvaluation, RanksPositionsAsAPlayerWould) {
     }
 }
 
-// End games the side ahead can hardly win keep much less of its lead than
-// like ones where it can.
-struct Scaled {
-    const char *drawish, *winnable, *why;
-};
-
-constexpr Scaled scaled[] = {
-    {"4k3/3b4/8/8/8/8/PP6/2B1K3 w - - 0 1", "4k3/2b5/8/8/8/8/PP6/2B1K3 w - - 0 1",
-     "two pawns up, bishops of opposite colours"},
-    {"r5k1/5pp1/8/8/8/8/5PPP/R5K1 w - - 0 1", "r5k1/p4pp1/8/8/8/8/P4PPP/R5K1 w - - 0 1",
-     "a rook ending a pawn up with every pawn on one wing, not with a pawn each on the other"},
-};
-
-TEST(FullEvaluation, DrawishEndGamesKeepLessOfTheLead) {
-    for (const Scaled &e : scaled) {
-        SCOPED_TRACE(e.why);
-        int drawish = score_of(e.drawish), winnable = score_of(e.winnable);
-        EXPECT_GT(drawish, 0);
-        EXPECT_LT(3 * drawish, 2 * winnable);
-    }
-}
-
 // A position changed by moves scores the same read through the moves as
 // read afresh from its FEN, so the cached pawn terms follow the board.
 // The king shelter is kept with the pawn structure for the king's square:
