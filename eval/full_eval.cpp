@@ -265,7 +265,8 @@ int kept_shelter(FullPawnStructure &ps, int c, int king) {
 Score king_terms(FullPawnStructure &ps, int c, const SideState &own, const SideState &enemy) {
     int king = king_square(c);
     Score v{kept_shelter(ps, c, king), 0};
-    int checks = safe_check_units(c, own, enemy);
+    // The checks count only with an attacker in the zone.
+    int checks = enemy.king_attackers > 0 ? safe_check_units(c, own, enemy) : 0;
     if (enemy.king_attackers >= 2 || (enemy.king_attackers == 1 && checks > 0)) {
         uint64_t weak = square_masks.king[king] & (enemy.attacked | enemy.attacked_by_minor) &
                         ~(own.attacked | own.attacked_by_minor);
