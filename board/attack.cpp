@@ -2,6 +2,7 @@
 // knight and king masks, then along each line to its first man.
 #include "board.h"
 
+#include "sliders.h"
 #include "state.h"
 
 // Whether the first man on one of the rays holds a bit of `attackers`.
@@ -39,14 +40,10 @@ uint64_t attackers_of(int square, uint64_t occupied) {
                         piece_bits[BLACK][ROOK] | piece_bits[BLACK][QUEEN];
     uint64_t diagonal = piece_bits[WHITE][BISHOP] | piece_bits[WHITE][QUEEN] |
                         piece_bits[BLACK][BISHOP] | piece_bits[BLACK][QUEEN];
-    for (int d : straight_rays) {
-        int s = first_on_ray(d, square, occupied);
-        if (s != -1) found |= square_bit(s) & straight;
-    }
-    for (int d : diagonal_rays) {
-        int s = first_on_ray(d, square, occupied);
-        if (s != -1) found |= square_bit(s) & diagonal;
-    }
+    // Each line's reach ends on its first man, the attacker when it is a
+    // slider of the line's kind.
+    found |= rook_attacks(square, occupied) & straight;
+    found |= bishop_attacks(square, occupied) & diagonal;
     return found & occupied;
 }
 

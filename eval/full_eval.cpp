@@ -6,9 +6,9 @@
 #include "eval.h"
 
 #include "../board/board.h"
+#include "../board/sliders.h"
 #include "full_pawns.h"
 #include "masks.h"
-#include "sliders.h"
 #include "tunable.h"
 
 namespace {
@@ -129,53 +129,73 @@ struct SideState {
     int king_attack_units, king_attackers;
 };
 
-Score pieces(const FullPawnStructure &ps, int c, SideState &st) {
-    Score v{0, 0};
-    uint64_t occupied = color_bits[WHITE] | color_bits[BLACK];
-    uint64_t own_pawns = piece_bits[c][PAWN], enemy_pawns = piece_bits[c ^ 1][PAWN];
-    uint64_t usable = ~color_bits[c] & ~ps.attacks[c ^ 1];
-    int enemy_king = king_square(c ^ 1);
-    uint64_t zone = square_masks.king[enemy_king] | square_bit(enemy_king);
-    int seventh = c == WHITE ? 1 : 6, enemy_back = c == WHITE ? 0 : 7;
-    st = SideState{ps.attacks[c], 0, {}, 0, 0};
-    for (int p = KNIGHT; p <= QUEEN; ++p) {
-        for (uint64_t b = piece_bits[c][p]; b != 0; b &= b - 1) {
-            int s = lowest_square(b), idx = c == WHITE ? s : s ^ 56;
-            v.mg += value_mg[p] + square_tables.mg[p][idx];
-            v.eg += value_eg[p] + square_tables.eg[p][idx];
-            uint64_t a = piece_attacks(p, s, occupied);
-            st.attacked |= a;
-            st.attacked_by[p] |= a;
-            if (p <= BISHOP) st.attacked_by_minor |= a;
-            int n = count_bits(a & usable) - mobility_centre[p];
-            v.mg += n * mobility_mg[p];
-            v.eg += n * mobility_eg[p];
-            if (uint64_t z = a & zone) {
-                ++st.king_attackers;
-                st.king_attack_units += attack_weight[p] * count_bits(z);
+// What pieces() works out once a side and hands to each kind of piece.
+struct SideView {
+    uint64_t occupied, own_pawns, enemy_pawns, usable, zone, pawn_guarded;
+    int seventh, enemy_back, enemy_king_colour;
+};
+
+// One kind of piece, written out for each kind so that the tests of the
+// kind fold away.
+template <int P>
+void piece_kind(const SideView &view, int c, SideState &st, Score &v) {
+    for (uint64_t b = piece_bits[c][P]; b != 0; b &= b - 1) {
+        int s = lowest_square(b), idx = c == WHITE ? s : s ^ 56;
+        v.mg += value_mg[P] + square_tables.mg[P][idx];
+        v.eg += value_eg[P] + square_tables.eg[P][idx];
+        uint64_t a = piece_attacks(P, s, view.occupied);
+        st.attacked |= a;
+        st.attacked_by[P] |= a;
+        if (P <= BISHOP) st.attacked_by_minor |= a;
+        int n = count_bits(a & view.usable) - mobility_centre[P];
+        v.mg += n * mobility_mg[P];
+        v.eg += n * mobility_eg[P];
+        if (uint64_t z = a & view.zone) {
+            ++st.king_attackers;
+            st.king_attack_units += attack_weight[P] * count_bits(z);
+        }
+        int f = s % 8;
+        if (P == ROOK) {
+            if ((file_mask[f] & view.own_pawns) == 0) {
+                bool open = (file_mask[f] & view.enemy_pawns) == 0;
+                v.mg += open ? ROOK_OPEN_MG : ROOK_HALF_OPEN_MG;
+                v.eg += open ? ROOK_OPEN_EG : ROOK_HALF_OPEN_EG;
             }
-            int f = s % 8;
-            if (p == ROOK) {
-                if ((file_mask[f] & own_pawns) == 0) {
-                    bool open = (file_mask[f] & enemy_pawns) == 0;
-                    v.mg += open ? ROOK_OPEN_MG : ROOK_HALF_OPEN_MG;
-                    v.eg += open ? ROOK_OPEN_EG : ROOK_HALF_OPEN_EG;
-                }
-                if (s / 8 == seventh && ((row_mask[seventh] & enemy_pawns) ||
-                                         (row_mask[enemy_back] & piece_bits[c ^ 1][KING]))) {
-                    v.mg += ROOK_SEVENTH_MG;
-                    v.eg += ROOK_SEVENTH_EG;
-                }
-            } else if (p <= BISHOP) {
-                int rank = relative_rank(c, s);
-                bool safe = (passed_span[c][s] & adjacent_files[f] & enemy_pawns) == 0;
-                if (rank >= 3 && rank <= 5 && safe && (ps.attacks[c] & square_bit(s))) {
-                    v.mg += OUTPOST_MG / (p == BISHOP ? 2 : 1);
-                    v.eg += OUTPOST_EG / (p == BISHOP ? 2 : 1);
-                }
+            if (s / 8 == view.seventh &&
+                ((row_mask[view.seventh] & view.enemy_pawns) ||
+                 (row_mask[view.enemy_back] & piece_bits[view.enemy_king_colour][KING]))) {
+                v.mg += ROOK_SEVENTH_MG;
+                v.eg += ROOK_SEVENTH_EG;
+            }
+        } else if (P <= BISHOP) {
+            int rank = relative_rank(c, s);
+            bool safe = (passed_span[c][s] & adjacent_files[f] & view.enemy_pawns) == 0;
+            if (rank >= 3 && rank <= 5 && safe && (view.pawn_guarded & square_bit(s))) {
+                v.mg += OUTPOST_MG / (P == BISHOP ? 2 : 1);
+                v.eg += OUTPOST_EG / (P == BISHOP ? 2 : 1);
             }
         }
     }
+}
+
+Score pieces(const FullPawnStructure &ps, int c, SideState &st) {
+    Score v{0, 0};
+    int enemy_king = king_square(c ^ 1);
+    SideView view;
+    view.occupied = color_bits[WHITE] | color_bits[BLACK];
+    view.own_pawns = piece_bits[c][PAWN];
+    view.enemy_pawns = piece_bits[c ^ 1][PAWN];
+    view.usable = ~color_bits[c] & ~ps.attacks[c ^ 1];
+    view.zone = square_masks.king[enemy_king] | square_bit(enemy_king);
+    view.pawn_guarded = ps.attacks[c];
+    view.seventh = c == WHITE ? 1 : 6;
+    view.enemy_back = c == WHITE ? 0 : 7;
+    view.enemy_king_colour = c ^ 1;
+    st = SideState{ps.attacks[c], 0, {}, 0, 0};
+    piece_kind<KNIGHT>(view, c, st, v);
+    piece_kind<BISHOP>(view, c, st, v);
+    piece_kind<ROOK>(view, c, st, v);
+    piece_kind<QUEEN>(view, c, st, v);
     if (piece_count[c][BISHOP] >= 2) {
         v.mg += BISHOP_PAIR_MG;
         v.eg += BISHOP_PAIR_EG;
@@ -232,10 +252,21 @@ int safe_check_units(int c, const SideState &own, const SideState &enemy) {
     return units;
 }
 
-Score king_terms(int c, const SideState &own, const SideState &enemy) {
+// The shelter from the pawn structure's entry, worked out when the king
+// stands elsewhere than when it was last.
+int kept_shelter(FullPawnStructure &ps, int c, int king) {
+    if (ps.shelter_king[c] != king) {
+        ps.shelter[c] = int16_t(shelter(c, king));
+        ps.shelter_king[c] = int8_t(king);
+    }
+    return ps.shelter[c];
+}
+
+Score king_terms(FullPawnStructure &ps, int c, const SideState &own, const SideState &enemy) {
     int king = king_square(c);
-    Score v{shelter(c, king), 0};
-    int checks = safe_check_units(c, own, enemy);
+    Score v{kept_shelter(ps, c, king), 0};
+    // The checks count only with an attacker in the zone.
+    int checks = enemy.king_attackers > 0 ? safe_check_units(c, own, enemy) : 0;
     if (enemy.king_attackers >= 2 || (enemy.king_attackers == 1 && checks > 0)) {
         uint64_t weak = square_masks.king[king] & (enemy.attacked | enemy.attacked_by_minor) &
                         ~(own.attacked | own.attacked_by_minor);
@@ -303,14 +334,6 @@ Score threats(int c, const SideState &own, const SideState &enemy_state,
     return v;
 }
 
-void pawn_material(int c, Score &v) {
-    for (uint64_t b = piece_bits[c][PAWN]; b != 0; b &= b - 1) {
-        int s = lowest_square(b), idx = c == WHITE ? s : s ^ 56;
-        v.mg += value_mg[PAWN] + square_tables.mg[PAWN][idx];
-        v.eg += value_eg[PAWN] + square_tables.eg[PAWN][idx];
-    }
-}
-
 void king_square_score(int c, Score &v) {
     int king = king_square(c), idx = c == WHITE ? king : king ^ 56;
     v.mg += square_tables.mg[KING][idx];
@@ -350,26 +373,33 @@ int mop_up(int strong) {
 
 }  // namespace
 
+void add_pawn_men(int c, uint64_t pawns, int &mg, int &eg) {
+    for (uint64_t b = pawns; b != 0; b &= b - 1) {
+        int s = lowest_square(b), idx = c == WHITE ? s : s ^ 56;
+        mg += value_mg[PAWN] + square_tables.mg[PAWN][idx];
+        eg += value_eg[PAWN] + square_tables.eg[PAWN][idx];
+    }
+}
+
 int evaluate_full() {
     notice_square_writes();
     return evaluate_full_unchecked();
 }
 
 int evaluate_full_unchecked() {
-    const FullPawnStructure &ps = full_pawn_structure();
+    FullPawnStructure &ps = full_pawn_structure();
     SideState st[2];
     Score side_score[2];
     for (int c = WHITE; c <= BLACK; ++c) {
         Score v = pieces(ps, c, st[c]);
         v.mg += ps.mg[c];
         v.eg += ps.eg[c];
-        pawn_material(c, v);
         king_square_score(c, v);
         side_score[c] = v;
     }
     for (int c = WHITE; c <= BLACK; ++c) {
         Score &v = side_score[c];
-        Score k = king_terms(c, st[c], st[c ^ 1]), p = passers(ps, c, st[c], st[c ^ 1]);
+        Score k = king_terms(ps, c, st[c], st[c ^ 1]), p = passers(ps, c, st[c], st[c ^ 1]);
         Score t = threats(c, st[c], st[c ^ 1], ps);
         v.mg += k.mg + p.mg + t.mg;
         v.eg += k.eg + p.eg + t.eg;

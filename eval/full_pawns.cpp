@@ -59,6 +59,7 @@ void work_out_colour(FullPawnStructure &e, int c) {
             eg += passed_eg[rank];
         }
     }
+    add_pawn_men(c, own, mg, eg);
     e.mg[c] = int16_t(mg);
     e.eg[c] = int16_t(eg);
     e.passed[c] = passed;
@@ -67,7 +68,7 @@ void work_out_colour(FullPawnStructure &e, int c) {
 
 }  // namespace
 
-const FullPawnStructure &full_pawn_structure() {
+FullPawnStructure &full_pawn_structure() {
     uint64_t white = piece_bits[WHITE][PAWN], black = piece_bits[BLACK][PAWN];
     uint64_t mix = white * 0xD6E8FEB86659FD93ull ^ black * 0x9E3779B97F4A7C15ull;
     FullPawnStructure &e = table[mix >> (64 - TABLE_BITS)];
@@ -75,6 +76,7 @@ const FullPawnStructure &full_pawn_structure() {
     e.pawns[WHITE] = white;
     e.pawns[BLACK] = black;
     e.filled = true;
+    e.shelter_king[WHITE] = e.shelter_king[BLACK] = -1;
     work_out_colour(e, WHITE);
     work_out_colour(e, BLACK);
     return e;

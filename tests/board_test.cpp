@@ -1,6 +1,7 @@
-// The position, its Zobrist keys and hash, reset_board, and the trimming of
-// a game's undo history.
+// The bit counts and slider reach of the masks, the position, its Zobrist
+// keys and hash, reset_board, and the trimming of a game's undo history.
 #include "board/bits.h"
+#include "board/sliders.h"
 #include "board_fixture.h"
 
 // The processor's count and the inline sum of bit fields agree.
@@ -13,6 +14,39 @@ TEST(Bits, CountBitsOfMasks) {
     for (const auto &c : cases) {
         EXPECT_EQ(count_bits(c.mask), c.men) << std::hex << c.mask;
         EXPECT_EQ(sum_bit_fields(c.mask), c.men) << std::hex << c.mask;
+    }
+}
+
+namespace {
+
+// The squares reached from s stepping (dr, dc) up to and including the
+// first man, square by square.
+uint64_t walk(int s, int dr, int dc, uint64_t occupied) {
+    uint64_t reached = 0;
+    for (int r = s / 8 + dr, c = s % 8 + dc; r >= 0 && r < 8 && c >= 0 && c < 8; r += dr, c += dc) {
+        reached |= uint64_t(1) << (r * 8 + c);
+        if (occupied & (uint64_t(1) << (r * 8 + c))) break;
+    }
+    return reached;
+}
+
+}  // namespace
+
+// Every square, with boards empty, full, and of random men (the piece's
+// own square set or not).
+TEST(Bits, SliderAttacksEqualAWalkAlongTheRays) {
+    uint64_t state = 0x9e3779b97f4a7c15ull;
+    for (int trial = 0; trial < 400; ++trial) {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        uint64_t occupied = trial == 0 ? 0 : trial == 1 ? ~0ull : state & (state >> 3);
+        for (int s = 0; s < 64; ++s) {
+            uint64_t bishop = walk(s, -1, -1, occupied) | walk(s, -1, 1, occupied) |
+                              walk(s, 1, -1, occupied) | walk(s, 1, 1, occupied);
+            uint64_t rook = walk(s, -1, 0, occupied) | walk(s, 1, 0, occupied) |
+                            walk(s, 0, -1, occupied) | walk(s, 0, 1, occupied);
+            ASSERT_EQ(bishop_attacks(s, occupied), bishop) << s << " " << std::hex << occupied;
+            ASSERT_EQ(rook_attacks(s, occupied), rook) << s << " " << std::hex << occupied;
+        }
     }
 }
 

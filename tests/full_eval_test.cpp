@@ -7,20 +7,8 @@
 #include "board/board.h"
 #include "board_fixture.h"
 #include "eval/eval.h"
-#include "eval/sliders.h"
 
 namespace {
-
-// The squares reached from s stepping (dr, dc) up to and including the
-// first man, square by square.
-uint64_t walk(int s, int dr, int dc, uint64_t occupied) {
-    uint64_t reached = 0;
-    for (int r = s / 8 + dr, c = s % 8 + dc; r >= 0 && r < 8 && c >= 0 && c < 8; r += dr, c += dc) {
-        reached |= uint64_t(1) << (r * 8 + c);
-        if (occupied & (uint64_t(1) << (r * 8 + c))) break;
-    }
-    return reached;
-}
 
 int score_of(const std::string &fen) {
     init_hash_keys();
@@ -47,24 +35,6 @@ std::string mirrored(const std::string &fen) {
     std::string castling = rest.substr(2, rest.find(' ', 2) - 2), swapped;
     for (char ch : castling) swapped += ch == '-' ? ch : char(ch ^ 32);
     return out + ' ' + to_move + ' ' + swapped + " - 0 1";
-}
-
-// Every square, with boards empty, full, and of random men (the piece's
-// own square set or not).
-TEST(FullEvaluation, SliderAttacksEqualAWalkAlongTheRays) {
-    uint64_t state = 0x9e3779b97f4a7c15ull;
-    for (int trial = 0; trial < 400; ++trial) {
-        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
-        uint64_t occupied = trial == 0 ? 0 : trial == 1 ? ~0ull : state & (state >> 3);
-        for (int s = 0; s < 64; ++s) {
-            uint64_t bishop = walk(s, -1, -1, occupied) | walk(s, -1, 1, occupied) |
-                              walk(s, 1, -1, occupied) | walk(s, 1, 1, occupied);
-            uint64_t rook = walk(s, -1, 0, occupied) | walk(s, 1, 0, occupied) |
-                            walk(s, 0, -1, occupied) | walk(s, 0, 1, occupied);
-            ASSERT_EQ(bishop_attacks(s, occupied), bishop) << s << " " << std::hex << occupied;
-            ASSERT_EQ(rook_attacks(s, occupied), rook) << s << " " << std::hex << occupied;
-        }
-    }
 }
 
 TEST(FullEvaluation, MirroredPositionScoresTheSame) {
@@ -131,6 +101,24 @@ TEST(FullEvaluation, RanksPositionsAsAPlayerWould) {
 
 // A position changed by moves scores the same read through the moves as
 // read afresh from its FEN, so the cached pawn terms follow the board.
+// The king shelter is kept with the pawn structure for the king's square:
+// a king on another square behind the same pawns gets its own. The
+// mirrored positions' pawns have an entry of their own, visited with the
+// kings in the other order, so they are the reference.
+TEST(FullEvaluation, KeptShelterFollowsTheKing) {
+    const char *kings[] = {
+        "r2q1rk1/1b3ppp/p1n5/1p6/3P4/P1N5/1P3PPP/R2Q1RK1 w - - 0 1",
+        "r2q1rk1/1b3ppp/p1n5/1p6/3P4/P1N5/1P3PPP/RK1Q3R w - - 0 1",
+        "1k1q3r/1b3ppp/p1n5/1p6/3P4/P1N5/1P3PPP/RK1Q3R w - - 0 1",
+    };
+    int scores[3];
+    for (int i = 0; i < 3; ++i) scores[i] = score_of(kings[i]);
+    for (int i = 2; i >= 0; --i) EXPECT_EQ(score_of(mirrored(kings[i])), scores[i]) << kings[i];
+    EXPECT_NE(scores[1], scores[0]);
+    EXPECT_NE(scores[2], scores[1]);
+    EXPECT_EQ(score_of(kings[0]), scores[0]);
+}
+
 TEST(FullEvaluation, CachedPawnTermsFollowTheMoves) {
     init_hash_keys();
     ASSERT_EQ(load_fen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1"),

@@ -1,9 +1,10 @@
-// The squares a bishop or a rook attacks, internal to eval/, without a
-// loop over rays: along a file or a diagonal each row holds one square of
-// the line, so reversing the rows (a byte swap) reverses the line, and the
-// borrow of a subtraction runs from the piece to the first man on each side
-// (o - 2s, the same on the reversed line). A row's own squares come from a
-// table by the six inner squares' men. Bit s stands for square s (0 = a8).
+// The squares a bishop or a rook attacks, for the board's attack tests
+// and for the evaluation, without a loop over rays: along a file or a
+// diagonal each row holds one square of the line, so reversing the rows (a
+// byte swap) reverses the line, and the borrow of a subtraction runs from
+// the piece to the first man on each side (o - 2s, the same on the
+// reversed line). A row's own squares come from a table by the six inner
+// squares' men. Bit s stands for square s (0 = a8).
 #pragma once
 
 #include <cstdint>
