@@ -40,6 +40,9 @@ constexpr int ORDER_BAD_CAPTURE = -(1 << 28);
 constexpr int HISTORY_MAX = 16384;
 constexpr int VERIFY_DEPTH = 6;  // null-move cuts from here on are verified
 constexpr int SINGULAR_DEPTH = 7;  // the table's move is tested for being the only good one
+constexpr int SINGULAR_CUT = -100;
+constexpr int DOUBLE_MARGIN = 20;  // how far short the others fall for a double extension
+constexpr int DOUBLE_LIMIT = 5;    // double extensions in one line
 
 // The nodes the root's best move took, the last time one took the lead.
 int64_t best_root_nodes;
@@ -55,6 +58,8 @@ Move reached_by[MAX_SEARCH_PLY + 1];
 // The move a search of the ply leaves out (the test of whether the table's
 // move is the only good one), or the empty move.
 Move excluded[MAX_SEARCH_PLY + 1];
+// The double extensions on the line to each ply.
+int doubled[MAX_SEARCH_PLY + 1];
 Move killers[MAX_SEARCH_PLY][2];
 int history[2][64][64];
 Move counter_moves[64][64];
@@ -270,6 +275,7 @@ bool null_move_cuts(int beta, int depth, int static_eval) {
     null_at[ply] = true;
     keys[ply] = key_after_null_move(keys[ply - 1], ep_before);
     reached_by[ply] = NO_MOVE;
+    doubled[ply] = doubled[ply - 1];
     int x = -search(-beta, -beta + 1, depth - 1 - r, false, false);
     unmake_null_move(record);
     return x >= beta;
@@ -277,11 +283,15 @@ bool null_move_cuts(int beta, int depth, int static_eval) {
 
 // Whether the table's move is the only good one: every other move, searched
 // to half the depth with a null window a margin below the stored score,
-// fails low. Returns 1 (search the table's move a ply deeper), 0, or -1
-// when the other moves reach even beta: then several moves refute the
-// opponent's, and the node is cut.
-int singular_extension(int beta, int depth, bool in_check, bool excluding, Move table_move,
-                       const TableEntry *entry) {
+// fails low. Returns 1 (search the table's move a ply deeper), 2 away from
+// the principal variation when the others fall far short (a few times in a
+// line at most), 0, -1 when another move comes near and the stored score
+// is at or above beta (the table's move is a ply shallower: it is not the
+// only way to refute the opponent's), or SINGULAR_CUT when the other moves
+// reach even beta: then several moves refute the opponent's, and the node
+// is cut.
+int singular_extension(int beta, int depth, bool pv_node, bool in_check, bool excluding,
+                       Move table_move, const TableEntry *entry) {
     if (!use_singular || full_width_search || ply == 0 || in_check || excluding ||
         depth < SINGULAR_DEPTH || entry == nullptr || is_empty_move(table_move) ||
         entry->depth < depth - 3 || (tt_bound(*entry) & BOUND_LOWER) == 0 || ply >= DEEPEST - 8 ||
@@ -294,8 +304,10 @@ int singular_extension(int beta, int depth, bool in_check, bool excluding, Move 
     int x = search(singular_beta - 1, singular_beta, (depth - 1) / 2, false, false);
     excluded[ply] = NO_MOVE;
     line_length[ply] = ply;
-    if (x < singular_beta) return 1;
-    return singular_beta >= beta ? -1 : 0;
+    if (x < singular_beta)
+        return !pv_node && x < singular_beta - DOUBLE_MARGIN && doubled[ply] < DOUBLE_LIMIT ? 2 : 1;
+    if (singular_beta >= beta) return SINGULAR_CUT;
+    return stored >= beta ? -1 : 0;
 }
 
 // Returns -INFINITE_SCORE when the node is not cut by its table entry;
@@ -356,8 +368,9 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
             return beta;
     }
 
-    int table_extension = singular_extension(beta, depth, in_check, excluding, table_move, entry);
-    if (table_extension < 0) return beta;
+    int table_extension =
+        singular_extension(beta, depth, pv_node, in_check, excluding, table_move, entry);
+    if (table_extension == SINGULAR_CUT) return beta;
 
     generate_moves();
     if (root) filter_root_moves();
@@ -385,7 +398,9 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
             continue;
         }
         int x, reduction = 0;
-        int next_depth = depth - 1 + (same_move(m, table_move) ? table_extension : 0);
+        int extension = same_move(m, table_move) ? table_extension : 0;
+        int next_depth = depth - 1 + extension;
+        doubled[ply] = doubled[ply - 1] + (extension == 2);
         if (legal == 1) {
             x = -search(-beta, -alpha, next_depth, gives_check, true);
         } else {
@@ -450,6 +465,7 @@ void prepare() {
     std::memset(line_length, 0, sizeof line_length);
     std::memset(null_at, 0, sizeof null_at);
     std::memset(excluded, 0, sizeof excluded);
+    std::memset(doubled, 0, sizeof doubled);
     // Earlier searches' history still helps, at half weight.
     for (auto &by_side : history)
         for (auto &from : by_side)
