@@ -49,10 +49,15 @@ match() {
       -saveGameFile "$out/$name.pgn" \
       -debugMode true -nameOfDebugFile "$out/$name.debug" \
       -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false \
-      -soundProgram true -testClaims true -ponderNextMove false \
+      -soundProgram true -testClaims true -ponderNextMove false -xreuse2 \
       "$@" >"$out/$name.log" 2>&1 &
     local pid=$! waited=0
     # xboard does not notice an engine that has died; it would wait forever.
+    # hoichess goes silent for good when a move reaches it after it has
+    # claimed a draw, which xboard's relaying allows when VORN answers at
+    # once: it never answers the ping that follows the result, and the
+    # next game never starts. So xboard starts hoichess afresh for every
+    # game (-xreuse2); VORN is reused, as a GUI reuses it.
     while kill -0 "$pid" 2>/dev/null && [ $waited -lt "$seconds" ]; do
       sleep 1
       waited=$((waited + 1))
@@ -78,22 +83,15 @@ match() {
 # times VORN's moves instead, and a draw after 60 moves keeps that match,
 # at a second a move for hoichess, short.
 fast="-tc 0:10 -inc 0.1 -autoCallFlag true"
-# Two games at this control use at most about two minutes of clock, but a
-# two-core machine that runs the rest of the suite beside these matches
-# once took more than four minutes over the set-up match's two games, and
-# xboard's relaying between moves is on no clock: each match may take
-# seven minutes. One that still has not ended shows what is running and
-# xboard's last lines.
-long=420
-match incremental $long 2 $fast
+match incremental 240 2 $fast
 match search_time 180 1 -st 0:1 -adjudicateDrawMoves 60
 match classical 180 1 -tc 0:10 -mps 20 -autoCallFlag true
-match setboard $long 2 $fast -loadPositionFile "$here/setboard.fen"
+match setboard 240 2 $fast -loadPositionFile "$here/setboard.fen"
 # A strength level as a user sets it in xboard's engine settings.
-match level $long 2 $fast -firstOptions "UCI_LimitStrength=1,UCI_Elo=1200"
+match level 240 2 $fast -firstOptions "UCI_LimitStrength=1,UCI_Elo=1200"
 # Pondering on (xboard sends "hard"), VORN as an XBoard engine and as a UCI
 # engine through polyglot (which then sends "go ponder" and "ponderhit").
-match ponder $long 2 $fast -ponderNextMove true
+match ponder 240 2 $fast -ponderNextMove true
 
 # --- Limits the GUI sets, and analysis --------------------------------
 # Depth (-depth 5: "sd 5" once a game, "time" and "otim" before every
@@ -176,11 +174,11 @@ match uci_ponder 420 1 -fUCI -adapterCommand "$(adapter uci_ponder)" \
 # The full search, chosen as a user chooses it: xboard's -firstOptions,
 # sent to VORN itself and, through polyglot, as a UCI option.
 uci_matches="$uci_matches uci_full"
-match full_incremental $long 2 $fast -firstOptions "Search=full"
+match full_incremental 240 2 $fast -firstOptions "Search=full"
 match uci_full 420 1 -fUCI -adapterCommand "$(adapter uci_full)" \
   -tc 0:05 -inc 1 -autoCallFlag true -firstOptions "Search=full"
 uci_matches="$uci_matches uci_level"
-match uci_level $long 1 -fUCI -adapterCommand "$(adapter uci_level)" \
+match uci_level 240 1 -fUCI -adapterCommand "$(adapter uci_level)" \
   -tc 0:10 -inc 1 -autoCallFlag true -firstOptions "UCI_LimitStrength=1,UCI_Elo=1600"
 wait
 # fastchess needs no display: its conformance check and a match with Ponder,
