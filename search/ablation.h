@@ -20,3 +20,7 @@ constexpr bool use_full_eval = (without_techniques & 64) == 0;
 constexpr bool use_exchange_pruning = (without_techniques & 128) == 0;
 // The table's move searched deeper when no other move comes near it.
 constexpr bool use_singular = (without_techniques & 256) == 0;
+// Captures ordered by their own history as well as by the man they take.
+constexpr bool use_capture_history = (without_techniques & 512) == 0;
+// A capture that beats beta by a margin at a shallow search cuts the node.
+constexpr bool use_probcut = (without_techniques & 1024) == 0;

@@ -43,6 +43,9 @@ constexpr int SINGULAR_DEPTH = 7;  // the table's move is tested for being the o
 constexpr int SINGULAR_CUT = -100;
 constexpr int DOUBLE_MARGIN = 20;  // how far short the others fall for a double extension
 constexpr int DOUBLE_LIMIT = 5;    // double extensions in one line
+constexpr int CAPTURE_HISTORY_MAX = 8192;
+constexpr int PROBCUT_DEPTH = 5;
+constexpr int PROBCUT_MARGIN = 200;
 
 // The nodes the root's best move took, the last time one took the lead.
 int64_t best_root_nodes;
@@ -62,6 +65,9 @@ Move excluded[MAX_SEARCH_PLY + 1];
 int doubled[MAX_SEARCH_PLY + 1];
 Move killers[MAX_SEARCH_PLY][2];
 int history[2][64][64];
+// By side, moving man, target square and the man taken (EMPTY for a
+// promotion that takes nothing).
+int capture_history[2][6][64][7];
 Move counter_moves[64][64];
 int reduction_table[64][64];
 
@@ -95,10 +101,17 @@ bool loses_material(Move m) {
     return exchange_value(m) < 0;
 }
 
+int &capture_history_of(Move m) {
+    int victim = (m.flags & MOVE_CAPTURE) ? victim_of(m) : EMPTY;
+    return capture_history[side][square_piece[int(m.from)]][int(m.to)][victim];
+}
+
+// The man taken first, then (a pawn's worth is 3200) the capture's history.
 int capture_order(Move m) {
     int victim = (m.flags & MOVE_CAPTURE) ? victim_of(m) : EMPTY;
     int promoted = (m.flags & MOVE_PROMOTION) ? piece_value[int(m.promote)] : 0;
-    return (piece_value[victim] + promoted) * 8 - square_piece[int(m.from)];
+    int by_value = (piece_value[victim] + promoted) * 8 - square_piece[int(m.from)];
+    return use_capture_history ? by_value * 4 + capture_history_of(m) : by_value;
 }
 
 void score_moves(Move table_move) {
@@ -141,7 +154,9 @@ void pick(int index) {
         for (int j = index + 1; j < ply_move_start[ply + 1]; ++j)
             if (move_stack[j].score > best_score) best = j, best_score = move_stack[j].score;
         MoveEntry &chosen = move_stack[best];
-        bool unjudged = best_score >= ORDER_GOOD_CAPTURE && best_score < ORDER_TABLE_MOVE;
+        // A capture's history may put it a little below ORDER_GOOD_CAPTURE,
+        // never down among the killers.
+        bool unjudged = best_score > ORDER_KILLER + 2 && best_score < ORDER_TABLE_MOVE;
         if (unjudged && loses_material(chosen.move)) {
             chosen.score += ORDER_BAD_CAPTURE - ORDER_GOOD_CAPTURE;
             continue;
@@ -160,8 +175,27 @@ void adjust_history(Move m, int bonus) {
     h += bonus - h * (bonus < 0 ? -bonus : bonus) / HISTORY_MAX;
 }
 
+int history_bonus(int depth) {
+    return depth * depth < HISTORY_MAX / 4 ? depth * depth : HISTORY_MAX / 4;
+}
+
+void adjust_capture_history(Move m, int bonus) {
+    int &h = capture_history_of(m);
+    h += bonus - h * (bonus < 0 ? -bonus : bonus) / CAPTURE_HISTORY_MAX;
+}
+
+// The move that cut gains (when it is a capture), the captures tried before
+// it lose.
+void reward_captures(Move m, int depth, const Move *tried, int tried_count) {
+    if (!use_capture_history) return;
+    int bonus = history_bonus(depth);
+    if (!is_quiet(m)) adjust_capture_history(m, bonus);
+    for (int i = 0; i < tried_count; ++i)
+        if (!same_move(tried[i], m)) adjust_capture_history(tried[i], -bonus);
+}
+
 void reward_quiet(Move m, int depth, const Move *tried, int tried_count) {
-    int bonus = depth * depth < HISTORY_MAX / 4 ? depth * depth : HISTORY_MAX / 4;
+    int bonus = history_bonus(depth);
     adjust_history(m, bonus);
     for (int i = 0; i < tried_count; ++i)
         if (!same_move(tried[i], m)) adjust_history(tried[i], -bonus);
@@ -261,6 +295,36 @@ int quiescence_full(int alpha, int beta) {
 }
 
 int search(int alpha, int beta, int depth, bool in_check, bool null_allowed);
+
+// A capture that wins enough to beat beta by a margin, first by the capture
+// search and then by a shallow null-window search, cuts the node: the full
+// search would very likely fail high too. Returns -INFINITE_SCORE when none
+// does.
+int probcut(int beta, int depth, int static_eval, const TableEntry *entry) {
+    int cut_beta = beta + PROBCUT_MARGIN;
+    // The table already says a search this deep stays below.
+    if (entry != nullptr && entry->depth >= depth - 3 &&
+        tt_score_out(entry->score, ply) < cut_beta && (tt_bound(*entry) & BOUND_UPPER) != 0)
+        return -INFINITE_SCORE;
+    generate_captures();
+    score_captures();
+    for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
+        pick(i);
+        Move m = move_stack[i].move;
+        if (exchange_value(m) < cut_beta - static_eval) continue;
+        if (!play(m)) continue;
+        doubled[ply] = doubled[ply - 1];
+        bool gives_check = in_check_now();
+        int x = -quiescence_full(-cut_beta, -cut_beta + 1);
+        if (x >= cut_beta) x = -search(-cut_beta, -cut_beta + 1, depth - 4, gives_check, true);
+        unmake_move();
+        if (x >= cut_beta) {
+            if (use_table) tt_store(keys[ply], m, tt_score_in(x, ply), depth - 3, BOUND_LOWER);
+            return x;
+        }
+    }
+    return -INFINITE_SCORE;
+}
 
 // Passes the turn and searches the reply at a reduced depth with a null
 // window at beta: when even that fails high, the node is cut.
@@ -366,6 +430,11 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
             null_move_cuts(beta, depth, static_eval) &&
             (depth < VERIFY_DEPTH || search(beta - 1, beta, depth - 4, false, false) >= beta))
             return beta;
+        if (use_probcut && depth >= PROBCUT_DEPTH && beta + PROBCUT_MARGIN < MATE_BOUND) {
+            int x = probcut(beta, depth, static_eval, entry);
+            if (x != -INFINITE_SCORE) return x;
+            line_length[ply] = ply;
+        }
     }
 
     int table_extension =
@@ -375,8 +444,8 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     generate_moves();
     if (root) filter_root_moves();
     score_moves(table_move);
-    Move quiets[MAX_PLY_MOVES];
-    int quiet_count = 0, legal = 0, best = -INFINITE_SCORE, original_alpha = alpha;
+    Move quiets[MAX_PLY_MOVES], captures[MAX_PLY_MOVES];
+    int quiet_count = 0, capture_count = 0, legal = 0, best = -INFINITE_SCORE, original_alpha = alpha;
     Move best_move = NO_MOVE;
     bool frontier_hopeless =
         use_futility && depth <= 3 && !in_check && static_eval + 110 + 130 * depth <= alpha;
@@ -430,11 +499,13 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
                 }
                 if (x >= beta) {
                     if (quiet && use_quiet_order) reward_quiet(m, depth, quiets, quiet_count);
+                    reward_captures(m, depth, captures, capture_count);
                     break;
                 }
             }
         }
         if (quiet && quiet_count < MAX_PLY_MOVES) quiets[quiet_count++] = m;
+        if (!quiet && capture_count < MAX_PLY_MOVES) captures[capture_count++] = m;
     }
     if (legal == 0) return excluding ? alpha : in_check ? -MATE + ply : 0;
     if (best == -INFINITE_SCORE) best = alpha;  // every legal move was pruned
@@ -470,6 +541,10 @@ void prepare() {
     for (auto &by_side : history)
         for (auto &from : by_side)
             for (int &h : from) h /= 2;
+    for (auto &by_side : capture_history)
+        for (auto &by_piece : by_side)
+            for (auto &to : by_piece)
+                for (int &h : to) h /= 2;
     selective_depth = 0;
     keys[0] = position_key();
     reached_by[0] = NO_MOVE;
@@ -504,6 +579,7 @@ int hash_permille_full() { return tt_permille_full(); }
 
 void full_clear_history() {
     std::memset(history, 0, sizeof history);
+    std::memset(capture_history, 0, sizeof capture_history);
     std::memset(counter_moves, 0, sizeof counter_moves);
 }
 
