@@ -5,6 +5,7 @@
 // moves and history; a capture search that drops losing captures.
 #include "full.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "../board/board.h"
@@ -38,6 +39,10 @@ constexpr int ORDER_GOOD_CAPTURE = 1 << 29;
 constexpr int ORDER_KILLER = 1 << 28;
 constexpr int ORDER_BAD_CAPTURE = -(1 << 28);
 constexpr int HISTORY_MAX = 16384;
+constexpr int HISTORY_BONUS_MAX = 2048;  // the most one cut-off adds to a move's history
+// A late quiet move's reduction shrinks by one for each this much of its
+// history, and grows by one for each this much below zero.
+constexpr int HISTORY_REDUCTION_STEP = HISTORY_MAX / 2;
 constexpr int VERIFY_DEPTH = 6;  // null-move cuts from here on are verified
 constexpr int SINGULAR_DEPTH = 7;  // the table's move is tested for being the only good one
 constexpr int SINGULAR_CUT = -100;
@@ -161,7 +166,8 @@ void adjust_history(Move m, int bonus) {
 }
 
 void reward_quiet(Move m, int depth, const Move *tried, int tried_count) {
-    int bonus = depth * depth < HISTORY_MAX / 4 ? depth * depth : HISTORY_MAX / 4;
+    int bonus = 16 * depth * depth + 32 * depth;
+    if (bonus > HISTORY_BONUS_MAX) bonus = HISTORY_BONUS_MAX;
     adjust_history(m, bonus);
     for (int i = 0; i < tried_count; ++i)
         if (!same_move(tried[i], m)) adjust_history(tried[i], -bonus);
@@ -326,6 +332,23 @@ int table_cut(int alpha, int beta, int depth, bool pv_node, Move *table_move,
     return -INFINITE_SCORE;
 }
 
+// How many plies less a late move is searched first: more for later moves
+// and deeper nodes; less on the principal variation, for killers and
+// counters and for quiet moves with a good history, more for a bad one
+// and for losing captures (ordered below every quiet move).
+int late_move_reduction(int depth, int legal, int order, bool pv_node, bool table_capture) {
+    int r = reduction_table[depth < 63 ? depth : 63][legal < 63 ? legal : 63];
+    if (pv_node) --r;
+    if (table_capture) ++r;
+    if (order >= ORDER_KILLER)
+        --r;
+    else if (order > ORDER_BAD_CAPTURE / 2 && use_quiet_order)
+        r -= order / HISTORY_REDUCTION_STEP;
+    if (r < 0) r = 0;
+    if (r > depth - 2) r = depth - 2;
+    return r;
+}
+
 int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     if (in_check && ply < DEEPEST - 8) ++depth;
     if (depth <= 0) return quiescence_full(alpha, beta);
@@ -378,6 +401,9 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     Move quiets[MAX_PLY_MOVES];
     int quiet_count = 0, legal = 0, best = -INFINITE_SCORE, original_alpha = alpha;
     Move best_move = NO_MOVE;
+    // Away from the principal variation, a table move that captures says
+    // the quiet moves here are unlikely to matter.
+    bool table_capture = !pv_node && !is_empty_move(table_move) && !is_quiet(table_move);
     bool frontier_hopeless =
         use_futility && depth <= 3 && !in_check && static_eval + 110 + 130 * depth <= alpha;
     for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
@@ -385,6 +411,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         Move m = move_stack[i].move;
         if (excluding && same_move(m, excluded[ply])) continue;
         bool quiet = is_quiet(m);
+        int order = move_stack[i].score;
         int64_t nodes_before = node_count;
         if (!play(m)) continue;
         ++legal;
@@ -404,14 +431,9 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         if (legal == 1) {
             x = -search(-beta, -alpha, next_depth, gives_check, true);
         } else {
-            if (use_reductions && !full_width_search && depth >= 3 && quiet && !in_check &&
-                !gives_check) {
-                reduction = reduction_table[depth < 63 ? depth : 63][legal < 63 ? legal : 63];
-                if (pv_node) --reduction;
-                if (move_stack[i].score >= ORDER_KILLER) --reduction;
-                if (reduction < 0) reduction = 0;
-                if (reduction > depth - 2) reduction = depth - 2;
-            }
+            if (use_reductions && !full_width_search && depth >= 3 && !in_check && !gives_check &&
+                (quiet || order < 0))
+                reduction = late_move_reduction(depth, legal, order, pv_node, table_capture);
             x = -search(-alpha - 1, -alpha, next_depth - reduction, gives_check, true);
             if (x > alpha && reduction > 0)
                 x = -search(-alpha - 1, -alpha, next_depth, gives_check, true);
@@ -449,11 +471,8 @@ void init_reductions() {
     done = true;
     for (int d = 1; d < 64; ++d)
         for (int n = 1; n < 64; ++n) {
-            // About log(d) * log(n) / 2, in integers.
-            int ld = 0, ln = 0;
-            for (int x = d; x > 1; x /= 2) ++ld;
-            for (int x = n; x > 1; x /= 2) ++ln;
-            reduction_table[d][n] = n < 3 ? 0 : 1 + ld * ln / 4;
+            double r = 0.75 + std::log(double(d)) * std::log(double(n)) / 2.25;
+            reduction_table[d][n] = n < 3 ? 0 : int(r);
         }
 }
 
