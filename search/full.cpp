@@ -68,6 +68,14 @@ int doubled[MAX_SEARCH_PLY + 1];
 Move killers[MAX_SEARCH_PLY][2];
 int history[2][64][64];
 Move counter_moves[64][64];
+// The man that made the move reaching each ply, as colour * 6 + piece.
+int moved_man[MAX_SEARCH_PLY + 1];
+// How well a quiet move (by its man and target) did after a given move
+// (by its man and target): as the reply to the opponent's last move, and
+// as the follow-up to one's own move before it. The colours in the
+// indices keep the two apart.
+using FollowUpTable = int16_t[12][64];
+FollowUpTable follow_up[12][64];
 int reduction_table[64][64];
 
 // The evaluation the full search reads.
@@ -106,9 +114,26 @@ int capture_order(Move m) {
     return (piece_value[victim] + promoted) * 8 - square_piece[int(m.from)];
 }
 
+// The follow-up table after the move that reached ply `at`: none at the
+// root or after a null move.
+FollowUpTable *follow_up_after(int at) {
+    if (at < 1 || is_empty_move(reached_by[at])) return nullptr;
+    return &follow_up[moved_man[at]][int(reached_by[at].to)];
+}
+
+// A quiet move's history: its own, and as a reply and as a follow-up.
+int quiet_history(Move m, FollowUpTable *reply, FollowUpTable *follow) {
+    int man = side * 6 + square_piece[int(m.from)], to = int(m.to);
+    int h = history[side][int(m.from)][to];
+    if (reply != nullptr) h += (*reply)[man][to];
+    if (follow != nullptr) h += (*follow)[man][to];
+    return h;
+}
+
 void score_moves(Move table_move) {
     Move before = reached_by[ply];
     Move counter = is_empty_move(before) ? NO_MOVE : counter_moves[int(before.from)][int(before.to)];
+    FollowUpTable *reply = follow_up_after(ply), *follow = follow_up_after(ply - 1);
     for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
         MoveEntry &e = move_stack[i];
         Move m = e.move;
@@ -125,7 +150,7 @@ void score_moves(Move table_move) {
         else if (same_move(m, counter))
             e.score = ORDER_KILLER;
         else
-            e.score = history[side][int(m.from)][int(m.to)];
+            e.score = quiet_history(m, reply, follow);
     }
 }
 
@@ -160,17 +185,25 @@ void pick(int index) {
 
 // A bonus (or, negative, a malus) that shrinks as the score nears its
 // bound, so that old successes fade.
-void adjust_history(Move m, int bonus) {
-    int &h = history[side][int(m.from)][int(m.to)];
+template <typename T>
+void nudge(T &h, int bonus) {
     h += bonus - h * (bonus < 0 ? -bonus : bonus) / HISTORY_MAX;
+}
+
+void adjust_history(Move m, int bonus, FollowUpTable *reply, FollowUpTable *follow) {
+    int man = side * 6 + square_piece[int(m.from)], to = int(m.to);
+    nudge(history[side][int(m.from)][to], bonus);
+    if (reply != nullptr) nudge((*reply)[man][to], bonus);
+    if (follow != nullptr) nudge((*follow)[man][to], bonus);
 }
 
 void reward_quiet(Move m, int depth, const Move *tried, int tried_count) {
     int bonus = 16 * depth * depth + 32 * depth;
     if (bonus > HISTORY_BONUS_MAX) bonus = HISTORY_BONUS_MAX;
-    adjust_history(m, bonus);
+    FollowUpTable *reply = follow_up_after(ply), *follow = follow_up_after(ply - 1);
+    adjust_history(m, bonus, reply, follow);
     for (int i = 0; i < tried_count; ++i)
-        if (!same_move(tried[i], m)) adjust_history(tried[i], -bonus);
+        if (!same_move(tried[i], m)) adjust_history(tried[i], -bonus, reply, follow);
     if (!same_move(killers[ply][0], m)) {
         killers[ply][1] = killers[ply][0];
         killers[ply][0] = m;
@@ -208,6 +241,7 @@ bool play(Move m) {
     if (use_full_eval) eval_cache_prefetch(keys[ply]);
     null_at[ply] = false;
     reached_by[ply] = m;
+    moved_man[ply] = opponent * 6 + square_piece[int(m.to)];
     return true;
 }
 
@@ -524,6 +558,7 @@ int hash_permille_full() { return tt_permille_full(); }
 void full_clear_history() {
     std::memset(history, 0, sizeof history);
     std::memset(counter_moves, 0, sizeof counter_moves);
+    std::memset(follow_up, 0, sizeof follow_up);
 }
 
 void full_deepen(const SearchListener &listener) {
