@@ -63,8 +63,6 @@ Move reached_by[MAX_SEARCH_PLY + 1];
 // The move a search of the ply leaves out (the test of whether the table's
 // move is the only good one), or the empty move.
 Move excluded[MAX_SEARCH_PLY + 1];
-// The static score at each ply of the line (-INFINITE_SCORE in check).
-int eval_at[MAX_SEARCH_PLY + 1];
 // The double extensions on the line to each ply.
 int doubled[MAX_SEARCH_PLY + 1];
 Move killers[MAX_SEARCH_PLY][2];
@@ -371,15 +369,11 @@ int table_cut(int alpha, int beta, int depth, bool pv_node, Move *table_move,
 // How many plies less a late move is searched first: more for later moves
 // and deeper nodes; less on the principal variation, for killers and
 // counters and for quiet moves with a good history, more for a bad one
-// and for losing captures (ordered below every quiet move), and more
-// away from the principal variation when the static score has fallen
-// since this side's last move.
-int late_move_reduction(int depth, int legal, int order, bool pv_node, bool table_capture,
-                        bool improving) {
+// and for losing captures (ordered below every quiet move).
+int late_move_reduction(int depth, int legal, int order, bool pv_node, bool table_capture) {
     int r = reduction_table[depth < 63 ? depth : 63][legal < 63 ? legal : 63];
     if (pv_node) --r;
     if (table_capture) ++r;
-    if (!pv_node && !improving) ++r;
     if (order >= ORDER_KILLER)
         --r;
     else if (order > ORDER_BAD_CAPTURE / 2 && use_quiet_order)
@@ -408,10 +402,6 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     // Evaluated before the probe, as in the capture search: the table
     // cuts few of these nodes, and the bucket arrives meanwhile.
     int static_eval = in_check ? -INFINITE_SCORE : static_score();
-    eval_at[ply] = static_eval;
-    // Unknown (taken as rising) when either side of the comparison is in check.
-    bool improving = ply < 2 || in_check || eval_at[ply - 2] == -INFINITE_SCORE ||
-                     static_eval > eval_at[ply - 2];
     Move table_move = NO_MOVE;
     const TableEntry *entry = nullptr;
     bool excluding = !is_empty_move(excluded[ply]);
@@ -477,7 +467,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         } else {
             if (use_reductions && !full_width_search && depth >= 3 && !in_check && !gives_check &&
                 (quiet || order < 0))
-                reduction = late_move_reduction(depth, legal, order, pv_node, table_capture, improving);
+                reduction = late_move_reduction(depth, legal, order, pv_node, table_capture);
             x = -search(-alpha - 1, -alpha, next_depth - reduction, gives_check, true);
             if (x > alpha && reduction > 0)
                 x = -search(-alpha - 1, -alpha, next_depth, gives_check, true);
