@@ -5,6 +5,7 @@
 // moves and history; a capture search that drops losing captures.
 #include "full.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "../board/board.h"
@@ -38,6 +39,10 @@ constexpr int ORDER_GOOD_CAPTURE = 1 << 29;
 constexpr int ORDER_KILLER = 1 << 28;
 constexpr int ORDER_BAD_CAPTURE = -(1 << 28);
 constexpr int HISTORY_MAX = 16384;
+constexpr int HISTORY_BONUS_MAX = 2048;  // the most one cut-off adds to a move's history
+// A late quiet move's reduction shrinks by one for each this much of its
+// history, and grows by one for each this much below zero.
+constexpr int HISTORY_REDUCTION_STEP = HISTORY_MAX / 2;
 constexpr int VERIFY_DEPTH = 6;  // null-move cuts from here on are verified
 constexpr int SINGULAR_DEPTH = 7;  // the table's move is tested for being the only good one
 constexpr int SINGULAR_CUT = -100;
@@ -69,6 +74,14 @@ int history[2][64][64];
 // promotion that takes nothing).
 int capture_history[2][6][64][7];
 Move counter_moves[64][64];
+// The man that made the move reaching each ply, as colour * 6 + piece.
+int moved_man[MAX_SEARCH_PLY + 1];
+// How well a quiet move (by its man and target) did after a given move
+// (by its man and target): as the reply to the opponent's last move, and
+// as the follow-up to one's own move before it. The colours in the
+// indices keep the two apart.
+using FollowUpTable = int16_t[12][64];
+FollowUpTable follow_up[12][64];
 int reduction_table[64][64];
 
 // The evaluation the full search reads.
@@ -114,9 +127,26 @@ int capture_order(Move m) {
     return use_capture_history ? by_value * 4 + capture_history_of(m) : by_value;
 }
 
+// The follow-up table after the move that reached ply `at`: none at the
+// root or after a null move.
+FollowUpTable *follow_up_after(int at) {
+    if (at < 1 || is_empty_move(reached_by[at])) return nullptr;
+    return &follow_up[moved_man[at]][int(reached_by[at].to)];
+}
+
+// A quiet move's history: its own, and as a reply and as a follow-up.
+int quiet_history(Move m, FollowUpTable *reply, FollowUpTable *follow) {
+    int man = side * 6 + square_piece[int(m.from)], to = int(m.to);
+    int h = history[side][int(m.from)][to];
+    if (reply != nullptr) h += (*reply)[man][to];
+    if (follow != nullptr) h += (*follow)[man][to];
+    return h;
+}
+
 void score_moves(Move table_move) {
     Move before = reached_by[ply];
     Move counter = is_empty_move(before) ? NO_MOVE : counter_moves[int(before.from)][int(before.to)];
+    FollowUpTable *reply = follow_up_after(ply), *follow = follow_up_after(ply - 1);
     for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
         MoveEntry &e = move_stack[i];
         Move m = e.move;
@@ -133,7 +163,7 @@ void score_moves(Move table_move) {
         else if (same_move(m, counter))
             e.score = ORDER_KILLER;
         else
-            e.score = history[side][int(m.from)][int(m.to)];
+            e.score = quiet_history(m, reply, follow);
     }
 }
 
@@ -170,13 +200,9 @@ void pick(int index) {
 
 // A bonus (or, negative, a malus) that shrinks as the score nears its
 // bound, so that old successes fade.
-void adjust_history(Move m, int bonus) {
-    int &h = history[side][int(m.from)][int(m.to)];
+template <typename T>
+void nudge(T &h, int bonus) {
     h += bonus - h * (bonus < 0 ? -bonus : bonus) / HISTORY_MAX;
-}
-
-int history_bonus(int depth) {
-    return depth * depth < HISTORY_MAX / 4 ? depth * depth : HISTORY_MAX / 4;
 }
 
 void adjust_capture_history(Move m, int bonus) {
@@ -188,17 +214,26 @@ void adjust_capture_history(Move m, int bonus) {
 // it lose.
 void reward_captures(Move m, int depth, const Move *tried, int tried_count) {
     if (!use_capture_history) return;
-    int bonus = history_bonus(depth);
+    int bonus = depth * depth < CAPTURE_HISTORY_MAX / 2 ? depth * depth : CAPTURE_HISTORY_MAX / 2;
     if (!is_quiet(m)) adjust_capture_history(m, bonus);
     for (int i = 0; i < tried_count; ++i)
         if (!same_move(tried[i], m)) adjust_capture_history(tried[i], -bonus);
 }
 
+void adjust_history(Move m, int bonus, FollowUpTable *reply, FollowUpTable *follow) {
+    int man = side * 6 + square_piece[int(m.from)], to = int(m.to);
+    nudge(history[side][int(m.from)][to], bonus);
+    if (reply != nullptr) nudge((*reply)[man][to], bonus);
+    if (follow != nullptr) nudge((*follow)[man][to], bonus);
+}
+
 void reward_quiet(Move m, int depth, const Move *tried, int tried_count) {
-    int bonus = history_bonus(depth);
-    adjust_history(m, bonus);
+    int bonus = 16 * depth * depth + 32 * depth;
+    if (bonus > HISTORY_BONUS_MAX) bonus = HISTORY_BONUS_MAX;
+    FollowUpTable *reply = follow_up_after(ply), *follow = follow_up_after(ply - 1);
+    adjust_history(m, bonus, reply, follow);
     for (int i = 0; i < tried_count; ++i)
-        if (!same_move(tried[i], m)) adjust_history(tried[i], -bonus);
+        if (!same_move(tried[i], m)) adjust_history(tried[i], -bonus, reply, follow);
     if (!same_move(killers[ply][0], m)) {
         killers[ply][1] = killers[ply][0];
         killers[ply][0] = m;
@@ -236,6 +271,7 @@ bool play(Move m) {
     if (use_full_eval) eval_cache_prefetch(keys[ply]);
     null_at[ply] = false;
     reached_by[ply] = m;
+    moved_man[ply] = opponent * 6 + square_piece[int(m.to)];
     return true;
 }
 
@@ -390,6 +426,23 @@ int table_cut(int alpha, int beta, int depth, bool pv_node, Move *table_move,
     return -INFINITE_SCORE;
 }
 
+// How many plies less a late move is searched first: more for later moves
+// and deeper nodes; less on the principal variation, for killers and
+// counters and for quiet moves with a good history, more for a bad one
+// and for losing captures (ordered below every quiet move).
+int late_move_reduction(int depth, int legal, int order, bool pv_node, bool table_capture) {
+    int r = reduction_table[depth < 63 ? depth : 63][legal < 63 ? legal : 63];
+    if (pv_node) --r;
+    if (table_capture) ++r;
+    if (order >= ORDER_KILLER)
+        --r;
+    else if (order > ORDER_BAD_CAPTURE / 2 && use_quiet_order)
+        r -= order / HISTORY_REDUCTION_STEP;
+    if (r < 0) r = 0;
+    if (r > depth - 2) r = depth - 2;
+    return r;
+}
+
 int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     if (in_check && ply < DEEPEST - 8) ++depth;
     if (depth <= 0) return quiescence_full(alpha, beta);
@@ -447,6 +500,9 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     Move quiets[MAX_PLY_MOVES], captures[MAX_PLY_MOVES];
     int quiet_count = 0, capture_count = 0, legal = 0, best = -INFINITE_SCORE, original_alpha = alpha;
     Move best_move = NO_MOVE;
+    // Away from the principal variation, a table move that captures says
+    // the quiet moves here are unlikely to matter.
+    bool table_capture = !pv_node && !is_empty_move(table_move) && !is_quiet(table_move);
     bool frontier_hopeless =
         use_futility && depth <= 3 && !in_check && static_eval + 110 + 130 * depth <= alpha;
     for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
@@ -454,6 +510,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         Move m = move_stack[i].move;
         if (excluding && same_move(m, excluded[ply])) continue;
         bool quiet = is_quiet(m);
+        int order = move_stack[i].score;
         int64_t nodes_before = node_count;
         if (!play(m)) continue;
         ++legal;
@@ -473,14 +530,9 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         if (legal == 1) {
             x = -search(-beta, -alpha, next_depth, gives_check, true);
         } else {
-            if (use_reductions && !full_width_search && depth >= 3 && quiet && !in_check &&
-                !gives_check) {
-                reduction = reduction_table[depth < 63 ? depth : 63][legal < 63 ? legal : 63];
-                if (pv_node) --reduction;
-                if (move_stack[i].score >= ORDER_KILLER) --reduction;
-                if (reduction < 0) reduction = 0;
-                if (reduction > depth - 2) reduction = depth - 2;
-            }
+            if (use_reductions && !full_width_search && depth >= 3 && !in_check && !gives_check &&
+                (quiet || order < 0))
+                reduction = late_move_reduction(depth, legal, order, pv_node, table_capture);
             x = -search(-alpha - 1, -alpha, next_depth - reduction, gives_check, true);
             if (x > alpha && reduction > 0)
                 x = -search(-alpha - 1, -alpha, next_depth, gives_check, true);
@@ -520,11 +572,8 @@ void init_reductions() {
     done = true;
     for (int d = 1; d < 64; ++d)
         for (int n = 1; n < 64; ++n) {
-            // About log(d) * log(n) / 2, in integers.
-            int ld = 0, ln = 0;
-            for (int x = d; x > 1; x /= 2) ++ld;
-            for (int x = n; x > 1; x /= 2) ++ln;
-            reduction_table[d][n] = n < 3 ? 0 : 1 + ld * ln / 4;
+            double r = 0.75 + std::log(double(d)) * std::log(double(n)) / 2.25;
+            reduction_table[d][n] = n < 3 ? 0 : int(r);
         }
 }
 
@@ -581,6 +630,7 @@ void full_clear_history() {
     std::memset(history, 0, sizeof history);
     std::memset(capture_history, 0, sizeof capture_history);
     std::memset(counter_moves, 0, sizeof counter_moves);
+    std::memset(follow_up, 0, sizeof follow_up);
 }
 
 void full_deepen(const SearchListener &listener) {
