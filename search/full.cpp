@@ -43,7 +43,8 @@ constexpr int HISTORY_BONUS_MAX = 2048;  // the most one cut-off adds to a move'
 // A late quiet move's reduction shrinks by one for each this much of its
 // history, and grows by one for each this much below zero.
 constexpr int HISTORY_REDUCTION_STEP = HISTORY_MAX / 2;
-constexpr int VERIFY_DEPTH = 6;  // null-move cuts from here on are verified
+constexpr int VERIFY_DEPTH = 6;  // null-move cuts from here on may be verified
+constexpr int ALWAYS_VERIFY_DEPTH = 12;  // and from here on always are
 constexpr int SINGULAR_DEPTH = 7;  // the table's move is tested for being the only good one
 constexpr int SINGULAR_CUT = -100;
 constexpr int DOUBLE_MARGIN = 20;  // how far short the others fall for a double extension
@@ -257,9 +258,22 @@ void publish_line(int score) {
     pv_length[0] = n;
 }
 
-bool has_pieces(int color) {
-    return (piece_bits[color][KNIGHT] | piece_bits[color][BISHOP] | piece_bits[color][ROOK] |
-            piece_bits[color][QUEEN]) != 0;
+uint64_t pieces_of(int color) {
+    return piece_bits[color][KNIGHT] | piece_bits[color][BISHOP] | piece_bits[color][ROOK] |
+           piece_bits[color][QUEEN];
+}
+
+bool has_pieces(int color) { return pieces_of(color) != 0; }
+
+// Whether a null move's cut at this depth needs a search without the pass
+// to agree. Zugzwang comes mostly to a side with one knight, bishop or
+// rook beside its pawns; with more, only a deep cut, which would prune the
+// most, is checked.
+bool cut_needs_verifying(int depth) {
+    if (depth < VERIFY_DEPTH) return false;
+    if (depth >= ALWAYS_VERIFY_DEPTH) return true;
+    uint64_t pieces = pieces_of(side);
+    return (pieces & (pieces - 1)) == 0 && piece_bits[side][QUEEN] == 0;
 }
 
 // Makes the move and keeps the key and the line's record; false when the
@@ -476,12 +490,12 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     if (!full_width_search && !pv_node && !in_check && !excluding && beta < MATE_BOUND &&
         beta > -MATE_BOUND) {
         if (use_futility && depth <= 6 && static_eval - 85 * depth >= beta) return static_eval;
-        // A pass that still fails high cuts the node; deep down, only once a
-        // search without the pass here agrees, since in zugzwang passing is
-        // the best move there is.
+        // A pass that still fails high cuts the node; where zugzwang is
+        // likely, only once a search without the pass here agrees, since in
+        // zugzwang passing is the best move there is.
         if (use_null_move && null_allowed && depth >= 2 && static_eval >= beta && has_pieces(side) &&
             null_move_cuts(beta, depth, static_eval) &&
-            (depth < VERIFY_DEPTH || search(beta - 1, beta, depth - 4, false, false) >= beta))
+            (!cut_needs_verifying(depth) || search(beta - 1, beta, depth - 4, false, false) >= beta))
             return beta;
         if (use_probcut && depth >= PROBCUT_DEPTH && beta + PROBCUT_MARGIN < MATE_BOUND) {
             int x = probcut(beta, depth, static_eval, entry);
