@@ -202,13 +202,12 @@ void pick(int index) {
 // A bonus (or, negative, a malus) that shrinks as the score nears its
 // bound, so that old successes fade.
 template <typename T>
-void nudge(T &h, int bonus) {
-    h += bonus - h * (bonus < 0 ? -bonus : bonus) / HISTORY_MAX;
+void nudge(T &h, int bonus, int bound = HISTORY_MAX) {
+    h += bonus - h * (bonus < 0 ? -bonus : bonus) / bound;
 }
 
 void adjust_capture_history(Move m, int bonus) {
-    int &h = capture_history_of(m);
-    h += bonus - h * (bonus < 0 ? -bonus : bonus) / CAPTURE_HISTORY_MAX;
+    nudge(capture_history_of(m), bonus, CAPTURE_HISTORY_MAX);
 }
 
 // The move that cut gains (when it is a capture), the captures tried before
