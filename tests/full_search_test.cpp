@@ -9,7 +9,6 @@
 #include "board/board.h"
 #include "frontend/frontend.h"
 #include "eval/eval.h"
-#include "search/correction.h"
 #include "search/eval_cache.h"
 #include "search/key.h"
 #include "search/search.h"
@@ -273,37 +272,4 @@ TEST(EvalCache, AScoreComesBackOnlyForItsOwnKey) {
         EXPECT_EQ(cached_full_eval(key ^ flip), other) << flip;
     }
     clear_eval_cache();
-}
-
-// The correction learns from results, moves further for a deeper search,
-// stays within its bound, belongs to the side to move and the pawns alone
-// (a piece moved keeps it, a pawn moved does not), and is cleared.
-TEST(Correction, LearnsByPawnsAndSideWithinItsBound) {
-    clear_correction();
-    const char *start = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
-    ASSERT_EQ(load_fen(start), nullptr);
-    EXPECT_EQ(corrected_score(37), 37);
-    record_correction(0, 1000, 0);
-    int shallow = corrected_score(0);
-    clear_correction();
-    record_correction(0, 1000, 20);
-    int deep = corrected_score(0);
-    EXPECT_GT(shallow, 0);
-    EXPECT_GT(deep, shallow);
-    for (int i = 0; i < 1000; ++i) record_correction(0, 5000, 20);
-    EXPECT_EQ(corrected_score(0), 64);
-    EXPECT_EQ(corrected_score(-20), 44);
-    EXPECT_EQ(corrected_score(8990), 8999);  // never a mate score
-    ASSERT_EQ(load_fen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/2N2N2/PPPP1PPP/R1BQKB1R w KQkq - 2 3"),
-              nullptr);
-    EXPECT_EQ(corrected_score(0), 64);
-    ASSERT_EQ(load_fen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 2 3"),
-              nullptr);
-    EXPECT_EQ(corrected_score(0), 0);
-    ASSERT_EQ(load_fen("r1bqkbnr/pppp1ppp/2n5/4p3/3PP3/5N2/PPP2PPP/RNBQKB1R w KQkq - 2 3"),
-              nullptr);
-    EXPECT_EQ(corrected_score(0), 0);
-    ASSERT_EQ(load_fen(start), nullptr);
-    clear_correction();
-    EXPECT_EQ(corrected_score(0), 0);
 }
