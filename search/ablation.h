@@ -24,6 +24,3 @@ constexpr bool use_singular = (without_techniques & 256) == 0;
 constexpr bool use_capture_history = (without_techniques & 512) == 0;
 // A capture that beats beta by a margin at a shallow search cuts the node.
 constexpr bool use_probcut = (without_techniques & 1024) == 0;
-// The static score corrected by how far searches found it off for the
-// same pawns.
-constexpr bool use_correction = (without_techniques & 2048) == 0;

@@ -13,7 +13,6 @@
 #include "ablation.h"
 #include "eval_cache.h"
 #include "abort.h"
-#include "correction.h"
 #include "key.h"
 #include "search.h"
 #include "see.h"
@@ -475,8 +474,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     }
     // Evaluated before the probe, as in the capture search: the table
     // cuts few of these nodes, and the bucket arrives meanwhile.
-    int raw_eval = in_check ? -INFINITE_SCORE : static_score();
-    int static_eval = in_check || !use_correction ? raw_eval : corrected_score(raw_eval);
+    int static_eval = in_check ? -INFINITE_SCORE : static_score();
     Move table_move = NO_MOVE;
     const TableEntry *entry = nullptr;
     bool excluding = !is_empty_move(excluded[ply]);
@@ -578,13 +576,6 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     if (best == -INFINITE_SCORE) best = alpha;  // every legal move was pruned
     int bound = best >= beta ? BOUND_LOWER : best > original_alpha ? BOUND_EXACT : BOUND_UPPER;
     if (use_table && !excluding) tt_store(keys[ply], best_move, tt_score_in(best, ply), depth, bound);
-    // What the search found, where it says which way the static score was
-    // off: a quiet best move (a capture's gain is no error of the
-    // evaluation), and a bound that lies beyond the corrected score.
-    if (use_correction && !in_check && !excluding && best > -MATE_BOUND && best < MATE_BOUND &&
-        (is_empty_move(best_move) || is_quiet(best_move)) &&
-        !(bound == BOUND_LOWER && best <= static_eval) && !(bound == BOUND_UPPER && best >= static_eval))
-        record_correction(raw_eval, best, depth);
     return best;
 }
 
@@ -653,7 +644,6 @@ void full_clear_history() {
     std::memset(capture_history, 0, sizeof capture_history);
     std::memset(counter_moves, 0, sizeof counter_moves);
     std::memset(follow_up, 0, sizeof follow_up);
-    clear_correction();
 }
 
 void full_deepen(const SearchListener &listener) {
