@@ -24,3 +24,7 @@ constexpr bool use_singular = (without_techniques & 256) == 0;
 constexpr bool use_capture_history = (without_techniques & 512) == 0;
 // A capture that beats beta by a margin at a shallow search cuts the node.
 constexpr bool use_probcut = (without_techniques & 1024) == 0;
+// A node the table knows nothing of searched a ply less.
+constexpr bool use_unknown_reduction = (without_techniques & 2048) == 0;
+// The table's score in place of the static score where its bound says more.
+constexpr bool use_table_estimate = (without_techniques & 4096) == 0;

@@ -456,6 +456,17 @@ int late_move_reduction(int depth, int legal, int order, bool pv_node, bool tabl
     return r;
 }
 
+// The table's score in place of the static score where its bound says
+// more: a lower bound above it, an upper bound below it.
+int table_estimate(int static_eval, const TableEntry *entry) {
+    if (!use_table_estimate || entry == nullptr || !trusted(*entry)) return static_eval;
+    int s = tt_score_out(entry->score, ply), bound = tt_bound(*entry);
+    if (s >= MATE_BOUND || s <= -MATE_BOUND) return static_eval;
+    bool says_more = ((bound & BOUND_LOWER) != 0 && s > static_eval) ||
+                     ((bound & BOUND_UPPER) != 0 && s < static_eval);
+    return says_more ? s : static_eval;
+}
+
 int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     if (in_check && ply < DEEPEST - 8) ++depth;
     if (depth <= 0) return quiescence_full(alpha, beta);
@@ -485,19 +496,26 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     // A copy: the searches below may give the entry's place to another.
     TableEntry stored_entry{};
     if (entry != nullptr) stored_entry = *entry, entry = &stored_entry;
+    // A node the table knows nothing of is new to the search, its move
+    // order a guess: it is searched a ply less, and the next visit orders
+    // by what this one found.
+    if (use_unknown_reduction && !full_width_search && !excluding && depth >= 4 &&
+        is_empty_move(table_move))
+        --depth;
+    int estimate = in_check ? static_eval : table_estimate(static_eval, entry);
 
     if (!full_width_search && !pv_node && !in_check && !excluding && beta < MATE_BOUND &&
         beta > -MATE_BOUND) {
-        if (use_futility && depth <= 6 && static_eval - 85 * depth >= beta) return static_eval;
+        if (use_futility && depth <= 6 && estimate - 85 * depth >= beta) return estimate;
         // A pass that still fails high cuts the node; where zugzwang is
         // likely, only once a search without the pass here agrees, since in
         // zugzwang passing is the best move there is.
-        if (use_null_move && null_allowed && depth >= 2 && static_eval >= beta && has_pieces(side) &&
-            null_move_cuts(beta, depth, static_eval) &&
+        if (use_null_move && null_allowed && depth >= 2 && estimate >= beta && has_pieces(side) &&
+            null_move_cuts(beta, depth, estimate) &&
             (!cut_needs_verifying(depth) || search(beta - 1, beta, depth - 4, false, false) >= beta))
             return beta;
         if (use_probcut && depth >= PROBCUT_DEPTH && beta + PROBCUT_MARGIN < MATE_BOUND) {
-            int x = probcut(beta, depth, static_eval, entry);
+            int x = probcut(beta, depth, estimate, entry);
             if (x != -INFINITE_SCORE) return x;
             line_length[ply] = ply;
         }
@@ -517,7 +535,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     // the quiet moves here are unlikely to matter.
     bool table_capture = !pv_node && !is_empty_move(table_move) && !is_quiet(table_move);
     bool frontier_hopeless =
-        use_futility && depth <= 3 && !in_check && static_eval + 110 + 130 * depth <= alpha;
+        use_futility && depth <= 3 && !in_check && estimate + 110 + 130 * depth <= alpha;
     for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
         pick(i);
         Move m = move_stack[i].move;
