@@ -12,7 +12,7 @@
 constexpr unsigned without_techniques = VORN_WITHOUT;
 constexpr bool use_null_move = (without_techniques & 1) == 0;
 constexpr bool use_reductions = (without_techniques & 2) == 0;
-constexpr bool use_futility = (without_techniques & 4) == 0;  // and late-move pruning
+constexpr bool use_futility = (without_techniques & 4) == 0;  // and late-move and history pruning
 constexpr bool use_table = (without_techniques & 8) == 0;
 constexpr bool use_quiet_order = (without_techniques & 16) == 0;  // killers, counters, history
 constexpr bool use_aspiration = (without_techniques & 32) == 0;

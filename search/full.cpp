@@ -43,6 +43,11 @@ constexpr int HISTORY_BONUS_MAX = 2048;  // the most one cut-off adds to a move'
 // A late quiet move's reduction shrinks by one for each this much of its
 // history, and grows by one for each this much below zero.
 constexpr int HISTORY_REDUCTION_STEP = HISTORY_MAX / 2;
+// Late quiet moves are pruned up to this depth; those with a history below
+// -HISTORY_PRUNING_STEP per ply of depth, up to the third.
+constexpr int LATE_PRUNING_DEPTH = 8;
+constexpr int HISTORY_PRUNING_DEPTH = 3;
+constexpr int HISTORY_PRUNING_STEP = 4000;
 constexpr int VERIFY_DEPTH = 6;  // null-move cuts from here on may be verified
 constexpr int ALWAYS_VERIFY_DEPTH = 12;  // and from here on always are
 constexpr int SINGULAR_DEPTH = 7;  // the table's move is tested for being the only good one
@@ -467,6 +472,19 @@ int table_estimate(int static_eval, const TableEntry *entry) {
     return says_more ? s : static_eval;
 }
 
+// A quiet move not worth searching near the leaves: one that comes after
+// enough quiet moves were tried (fewer away from the principal variation),
+// or one whose history says such moves keep failing here. Killers and
+// counters rank above every history, so they are never cut by theirs.
+bool late_quiet_hopeless(int depth, bool pv_node, int quiet_count, int order) {
+    if (!use_futility || depth > LATE_PRUNING_DEPTH) return false;
+    int enough = 3 + depth * depth;
+    if (!pv_node) enough = enough * 2 / 3;
+    if (quiet_count > enough) return true;
+    return use_quiet_order && depth <= HISTORY_PRUNING_DEPTH && order < ORDER_KILLER &&
+           order < -HISTORY_PRUNING_STEP * depth;
+}
+
 int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     if (in_check && ply < DEEPEST - 8) ++depth;
     if (depth <= 0) return quiescence_full(alpha, beta);
@@ -548,9 +566,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         bool gives_check = in_check_now();
         bool prunable = !full_width_search && !root && quiet && !in_check && !gives_check &&
                         best > -MATE_BOUND;
-        if (prunable && (frontier_hopeless ||
-                         (use_futility && !pv_node && depth <= 4 &&
-                          quiet_count > 3 + 2 * depth * depth))) {
+        if (prunable && (frontier_hopeless || late_quiet_hopeless(depth, pv_node, quiet_count, order))) {
             unmake_move();
             continue;
         }
