@@ -475,14 +475,14 @@ int table_estimate(int static_eval, const TableEntry *entry) {
 // A quiet move not worth searching near the leaves: one that comes after
 // enough quiet moves were tried (fewer away from the principal variation),
 // or one whose history says such moves keep failing here. Killers and
-// counters rank above every history, so they are never cut by theirs.
+// counters are ordered above every history, never below zero, so they are
+// never cut by theirs.
 bool late_quiet_hopeless(int depth, bool pv_node, int quiet_count, int order) {
     if (!use_futility || depth > LATE_PRUNING_DEPTH) return false;
     int enough = 3 + depth * depth;
     if (!pv_node) enough = enough * 2 / 3;
     if (quiet_count > enough) return true;
-    return use_quiet_order && depth <= HISTORY_PRUNING_DEPTH && order < ORDER_KILLER &&
-           order < -HISTORY_PRUNING_STEP * depth;
+    return use_quiet_order && depth <= HISTORY_PRUNING_DEPTH && order < -HISTORY_PRUNING_STEP * depth;
 }
 
 int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
