@@ -59,3 +59,35 @@ int king_in_check(int color) {
     notice_square_writes();
     return king_attacked(color);
 }
+
+// The men of `color` that attack the square, the lines drawn through
+// `occupied`, from the masks of each kind given.
+static uint64_t attacks_on(int square, int color, uint64_t occupied, const uint64_t (&men)[6]) {
+    uint64_t straight = men[ROOK] | men[QUEEN], diagonal = men[BISHOP] | men[QUEEN];
+    return (square_masks.pawn_attackers[color][square] & men[PAWN]) |
+           (square_masks.knight[square] & men[KNIGHT]) | (square_masks.king[square] & men[KING]) |
+           (rook_attacks(square, occupied) & straight) |
+           (bishop_attacks(square, occupied) & diagonal);
+}
+
+// The quiet move leaves the other colour's men where they are; only the
+// mover's man goes from one square to an empty one.
+static uint64_t occupied_after(Move move) {
+    return (color_bits[WHITE] | color_bits[BLACK]) ^ square_bit(move.from) ^ square_bit(move.to);
+}
+
+int quiet_move_is_legal(Move move) {
+    uint64_t kings = piece_bits[side][KING];
+    if (square_piece[int(move.from)] == KING) kings ^= square_bit(move.from) | square_bit(move.to);
+    if (kings == 0) return 0;
+    return attacks_on(lowest_square(kings), opponent, occupied_after(move), piece_bits[opponent]) == 0;
+}
+
+int quiet_move_gives_check(Move move) {
+    uint64_t king = piece_bits[opponent][KING];
+    if (king == 0) return 1;
+    uint64_t men[6];
+    for (int p = PAWN; p <= KING; ++p) men[p] = piece_bits[side][p];
+    men[square_piece[int(move.from)]] ^= square_bit(move.from) | square_bit(move.to);
+    return attacks_on(lowest_square(king), side, occupied_after(move), men) != 0;
+}

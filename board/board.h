@@ -103,6 +103,13 @@ int is_attacked(int square, int color);
 // the ones behind them (an exchange worked out in advance).
 uint64_t attackers_of(int square, uint64_t occupied);
 int king_in_check(int color);
+// For a quiet move that is not castling (no capture, no promotion), read
+// off the masks without making it: whether make_move would accept it (the
+// mover's king is then not attacked), and whether the other king stands
+// attacked after it. The full search asks before it makes a move it may
+// prune unmade.
+int quiet_move_is_legal(Move move);
+int quiet_move_gives_check(Move move);
 // Earlier positions since the last capture or pawn move equal to this one:
 // the same hash and the same castling rights.
 int count_repetitions();

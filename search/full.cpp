@@ -561,12 +561,22 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         bool quiet = is_quiet(m);
         int order = move_stack[i].score;
         int64_t nodes_before = node_count;
-        if (!play(m)) continue;
-        ++legal;
-        bool gives_check = in_check_now();
-        bool prunable = !full_width_search && !root && quiet && !in_check && !gives_check &&
-                        best > -MATE_BOUND;
-        if (prunable && (frontier_hopeless || late_quiet_hopeless(depth, pv_node, quiet_count, order))) {
+        // A quiet move pruned unless it checks; one that does not castle is
+        // judged from the masks, and made only when it checks.
+        bool prunable = !full_width_search && !root && quiet && !in_check && best > -MATE_BOUND &&
+                        (frontier_hopeless || late_quiet_hopeless(depth, pv_node, quiet_count, order));
+        bool judged_unmade = prunable && (m.flags & MOVE_CASTLE) == 0;
+        if (judged_unmade) {
+            if (!quiet_move_is_legal(m)) continue;
+            ++legal;
+            if (!quiet_move_gives_check(m)) continue;
+            play(m);
+        } else {
+            if (!play(m)) continue;
+            ++legal;
+        }
+        bool gives_check = judged_unmade || in_check_now();
+        if (prunable && !gives_check) {
             unmake_move();
             continue;
         }

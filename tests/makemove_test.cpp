@@ -279,6 +279,60 @@ TEST(Attacks, KingInCheck) {
     EXPECT_EQ(king_in_check(BLACK), 1);
 }
 
+namespace {
+
+// Every quiet move that does not castle, at every node `depth` plies
+// below the position: the answers read off the masks against making the
+// move (make_move's verdict, then the check test). Returns the moves compared.
+int compare_unmade_judgement(int depth, std::string &first_fault) {
+    if (depth == 0) return 0;
+    generate_moves();
+    int compared = 0;
+    for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
+        Move m = move_stack[i].move;
+        bool judged = (m.flags & (MOVE_CAPTURE | MOVE_PROMOTION | MOVE_CASTLE)) == 0;
+        int legal = judged ? quiet_move_is_legal(m) : 0;
+        int checks = judged && legal ? quiet_move_gives_check(m) : 0;
+        if (!make_move(m)) {
+            if (judged && legal && first_fault.empty()) first_fault = std::string("illegal: ") + move_to_text(m);
+            continue;
+        }
+        if (judged) {
+            ++compared;
+            int made_checks = king_in_check(side);
+            if ((!legal || checks != made_checks) && first_fault.empty())
+                first_fault = std::string(legal ? "check: " : "legal: ") + move_to_text(m);
+        }
+        compared += compare_unmade_judgement(depth - 1, first_fault);
+        unmake_move();
+    }
+    return compared;
+}
+
+}  // namespace
+
+// Pins along lines and diagonals, discovered and direct checks by every
+// kind, king steps beside sliders and pawns, a king stepping along a
+// checking line (illegal while in check), and the quiet moves of a whole
+// tree below each position.
+TEST(Attacks, QuietMovesJudgedUnmadeAsWhenMade) {
+    const char *fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        "4k3/4r3/8/1b6/8/3N4/4B3/R3K2q w - - 0 1",
+        "3k4/3r4/8/8/3B4/8/3K4/6q1 b - - 0 1",
+    };
+    for (const char *fen : fens) {
+        ASSERT_TRUE(set_position(fen));
+        std::string fault;
+        int compared = compare_unmade_judgement(3, fault);
+        EXPECT_TRUE(fault.empty()) << fen << ": " << fault;
+        EXPECT_GT(compared, 0) << fen;
+    }
+}
+
 TEST(Repetitions, KnightShuffleCountsEarlierOccurrences) {
     start_position();
     const char *shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
