@@ -126,6 +126,7 @@ struct SideState {
     uint64_t attacked_by_minor;
     uint64_t attacked;
     uint64_t attacked_by[6];  // by piece kind, pawns and king left out
+    uint64_t all;  // every square its men attack, the king's and the pawns' included
     int king_attack_units, king_attackers;
 };
 
@@ -168,9 +169,11 @@ void piece_kind(const SideView &view, int c, SideState &st, Score &v) {
                 v.eg += ROOK_SEVENTH_EG;
             }
         } else if (P <= BISHOP) {
+            // Guarded by a pawn of its own, on ranks 4 to 6, and no enemy pawn
+            // can come to attack it.
             int rank = relative_rank(c, s);
-            bool safe = (passed_span[c][s] & adjacent_files[f] & view.enemy_pawns) == 0;
-            if (rank >= 3 && rank <= 5 && safe && (view.pawn_guarded & square_bit(s))) {
+            if ((view.pawn_guarded & square_bit(s)) && rank >= 3 && rank <= 5 &&
+                (passed_span[c][s] & adjacent_files[f] & view.enemy_pawns) == 0) {
                 v.mg += OUTPOST_MG / (P == BISHOP ? 2 : 1);
                 v.eg += OUTPOST_EG / (P == BISHOP ? 2 : 1);
             }
@@ -191,7 +194,7 @@ Score pieces(const FullPawnStructure &ps, int c, SideState &st) {
     view.seventh = c == WHITE ? 1 : 6;
     view.enemy_back = c == WHITE ? 0 : 7;
     view.enemy_king_colour = c ^ 1;
-    st = SideState{ps.attacks[c], 0, {}, 0, 0};
+    st = SideState{ps.attacks[c], 0, {}, 0, 0, 0};
     piece_kind<KNIGHT>(view, c, st, v);
     piece_kind<BISHOP>(view, c, st, v);
     piece_kind<ROOK>(view, c, st, v);
@@ -200,6 +203,7 @@ Score pieces(const FullPawnStructure &ps, int c, SideState &st) {
         v.mg += BISHOP_PAIR_MG;
         v.eg += BISHOP_PAIR_EG;
     }
+    st.all = st.attacked | st.attacked_by_minor | square_masks.king[king_square(c)];
     return v;
 }
 
@@ -230,18 +234,12 @@ int shelter(int c, int king) {
     return v;
 }
 
-// The squares a colour's men attack (its pawns' are in attacked_by_minor),
-// its king's included.
-uint64_t all_attacks(int c, const SideState &st) {
-    return st.attacked | st.attacked_by_minor | square_masks.king[king_square(c)];
-}
-
 // The kinds of piece that can check colour c's king from a square that
 // nothing of c guards and no man of the attacker stands on.
 int safe_check_units(int c, const SideState &own, const SideState &enemy) {
     uint64_t occupied = color_bits[WHITE] | color_bits[BLACK];
     int king = king_square(c);
-    uint64_t safe = ~color_bits[c ^ 1] & ~all_attacks(c, own);
+    uint64_t safe = ~color_bits[c ^ 1] & ~own.all;
     uint64_t diagonal = bishop_attacks(king, occupied);
     uint64_t straight = rook_attacks(king, occupied);
     int units = 0;
@@ -327,8 +325,7 @@ Score threats(int c, const SideState &own, const SideState &enemy_state,
     int q = count_bits(piece_bits[c ^ 1][QUEEN] & own.attacked_by[ROOK]);
     v.mg += q * ROOK_THREAT_MG;
     v.eg += q * ROOK_THREAT_EG;
-    uint64_t guarded = all_attacks(c ^ 1, enemy_state);
-    int h = count_bits(enemy & all_attacks(c, own) & ~guarded);
+    int h = count_bits(enemy & own.all & ~enemy_state.all);
     v.mg += h * HANGING_MG;
     v.eg += h * HANGING_EG;
     return v;

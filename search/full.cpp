@@ -120,17 +120,20 @@ bool loses_material(Move m) {
     return exchange_value(m) < 0;
 }
 
-int &capture_history_of(Move m) {
-    int victim = (m.flags & MOVE_CAPTURE) ? victim_of(m) : EMPTY;
+int captured_man(Move m) { return (m.flags & MOVE_CAPTURE) ? victim_of(m) : EMPTY; }
+
+int &capture_history_of(Move m, int victim) {
     return capture_history[side][square_piece[int(m.from)]][int(m.to)][victim];
 }
 
+int &capture_history_of(Move m) { return capture_history_of(m, captured_man(m)); }
+
 // The man taken first, then (a pawn's worth is 3200) the capture's history.
 int capture_order(Move m) {
-    int victim = (m.flags & MOVE_CAPTURE) ? victim_of(m) : EMPTY;
+    int victim = captured_man(m);
     int promoted = (m.flags & MOVE_PROMOTION) ? piece_value[int(m.promote)] : 0;
     int by_value = (piece_value[victim] + promoted) * 8 - square_piece[int(m.from)];
-    return use_capture_history ? by_value * 4 + capture_history_of(m) : by_value;
+    return use_capture_history ? by_value * 4 + capture_history_of(m, victim) : by_value;
 }
 
 // The follow-up table after the move that reached ply `at`: none at the
