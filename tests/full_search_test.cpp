@@ -221,11 +221,23 @@ TEST(TranspositionTable, AStoredMoveIsNeverPlayedUnlessLegal) {
         clear_hash_table();
         generate_moves();
         for (int move = 0; move < 24; ++move) {
-            // Garbage for this position and for each position one move on.
+            // Garbage for this position and for each position one move on
+            // (the capture search's nodes in the first iteration): random
+            // words, or a capture by a man of the side to move to a random
+            // square, which has the shape of a real move.
             for (int i = ply_move_start[0]; i < ply_move_start[1]; ++i) {
                 if (!make_move(move_stack[i].move)) continue;
                 uint32_t bits = uint32_t(next_random()) << 17 ^ uint32_t(next_random()) << 2 ^
                                 uint32_t(next_random() & 3);
+                uint64_t men = color_bits[side];
+                if ((next_random() & 1) != 0 && men != 0) {
+                    int skip = int(next_random() % __builtin_popcountll(men));
+                    while (skip-- > 0) men &= men - 1;
+                    int from = __builtin_ctzll(men);
+                    Move m = {int8_t(from), int8_t(next_random() % 64), 0, MOVE_CAPTURE};
+                    if (square_piece[from] == PAWN) m.flags |= MOVE_PAWN;
+                    bits = move_bits(m);
+                }
                 tt_store(position_key(), move_from_bits(bits), 0, 0, BOUND_UPPER);
                 unmake_move();
             }
