@@ -212,10 +212,16 @@ void set_time_keeping_fixed(void (*set_time)(int), int n, bool may_change_time) 
     if (!may_change_time) time_limit_ms = time;
 }
 
+// A GUI flags a move that takes the whole of "st" by a millisecond, and
+// the reply needs a little time to reach it: the search ends this much
+// short of the time a move.
+constexpr int ST_FLAG_MARGIN_MS = 50;
+
 Next cmd_st() {
     int n;
     if (!command_number(&n)) return Next::Loop;
     set_time_keeping_fixed(set_time_limit_seconds, n, true);
+    if (time_limit_ms > 2 * ST_FLAG_MARGIN_MS) time_limit_ms -= ST_FLAG_MARGIN_MS;
     time_fixed = true;
     return Next::Loop;
 }
