@@ -221,7 +221,8 @@ Next cmd_st() {
     int n;
     if (!command_number(&n)) return Next::Loop;
     set_time_keeping_fixed(set_time_limit_seconds, n, true);
-    if (time_limit_ms > 2 * ST_FLAG_MARGIN_MS) time_limit_ms -= ST_FLAG_MARGIN_MS;
+    if (time_limit_ms > 2 * ST_FLAG_MARGIN_MS && time_limit_ms != INT_MAX)
+        time_limit_ms -= ST_FLAG_MARGIN_MS;
     time_fixed = true;
     return Next::Loop;
 }

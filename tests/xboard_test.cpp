@@ -32,7 +32,7 @@ struct LimitCase {
 
 // Every case starts from 1234 ms and 7 plies, so a kept limit shows.
 constexpr LimitCase limit_cases[] = {
-    {"st 10", 10000, 32, ""},
+    {"st 10", 9950, 32, ""},  // 50 ms short, for the GUI's flag
     {"st 3000000", INT_MAX, 32, ""},  // 3e9 ms saturates
     {"st 99999999999", INT_MAX, 32, ""},
     {"st -3000000", INT_MIN, 32, ""},
@@ -68,17 +68,17 @@ TEST(XboardLimits, NumberCommandsSetSaturateOrKeepTheLimits) { expect_limits(lim
 // by "sd" lasts until "new", a time set by "st" until "level".
 constexpr LimitCase combined_limit_cases[] = {
     {"sd 3\nlevel 40 5 0\ntime 30000", 10000, 3, ""},
-    {"sd 3\nst 2", 2000, 3, ""},
-    {"st 1\ntime 100", 1000, 32, ""},
-    {"st 1\nsd 5\ntime 100", 1000, 5, ""},
+    {"sd 3\nst 2", 1950, 3, ""},
+    {"st 1\ntime 100", 950, 32, ""},
+    {"st 1\nsd 5\ntime 100", 950, 5, ""},
     {"st 1\nlevel 0 1 0\ntime 3000", 1000, 32, ""},
     {"st 1\nlevel 0 1 0\ntime 300", 100, 32, ""},
     {"sd 4\nnew", 1234, 7, ""},  // the depth before sd comes back,
     {"sd 4\ntime 3000\nnew", 1000, 32, ""},  // the clock's if one came since
     {"time 3000\nsd 4\nsd 5\nnew", 1000, 32, ""},
     {"sd 4\nnew\ntime 3000", 1000, 32, ""},
-    {"sd 4\nnew\nst 3", 3000, 32, ""},
-    {"st 1\nnew\ntime 300", 1000, 32, ""},
+    {"sd 4\nnew\nst 3", 2950, 32, ""},
+    {"st 1\nnew\ntime 300", 950, 32, ""},
 };
 
 TEST(XboardLimits, DepthAndTimeFixedByTheGuiOutlastTheClock) {
@@ -187,7 +187,7 @@ TEST(XboardBlanks, EveryBlankByteIsABlankAnywhereInTheLine) {
         EXPECT_EQ(history_count, 1) << name;
         time_limit_ms = 1234;
         EXPECT_EQ(run_session("st" + B + "5" + B + "\n"), "") << name;
-        EXPECT_EQ(time_limit_ms, 5000) << name;
+        EXPECT_EQ(time_limit_ms, 4950) << name;
     }
 }
 
