@@ -35,16 +35,20 @@ ln -s "$vorn" "$work/engine/vorn"
 hoichess=$(command -v hoichess)
 
 # match NAME SECONDS GAMES XBOARD_OPTIONS...: one match in the background
-# of the caller; its exit status lands in $work/NAME.status.
+# of the caller; its exit status lands in $work/NAME.status. The opponent
+# is hoichess, or with opponent=copy a second VORN from the same directory,
+# named "Sparring" in the games so that the judge tells the two apart.
 match() {
   local name=$1 seconds=$2 games=$3
   shift 3
+  local second=(-scp "$hoichess" -sd "$work/$name/hoichess")
+  [ "${opponent:-}" = copy ] && second=(-scp ./vorn -sd "$work/engine" -sn Sparring)
   # xboard reads and rewrites ~/.xboardrc: every match gets its own home.
   mkdir -p "$work/$name/home" "$work/$name/hoichess"
   (
     cd "$work/$name" || exit 1
     HOME=$work/$name/home setsid xboard -noGUI \
-      -fcp ./vorn -fd "$work/engine" -scp "$hoichess" -sd "$work/$name/hoichess" \
+      -fcp ./vorn -fd "$work/engine" "${second[@]}" \
       -matchGames "$games" -matchPause 1000 \
       -saveGameFile "$out/$name.pgn" \
       -debugMode true -nameOfDebugFile "$out/$name.debug" \
@@ -141,38 +145,15 @@ analysis() {
   ) &
 }
 match depth 120 2 -depth 5 -tc 5 -showThinking true
-move_time_options="-st 0:2 -adjudicateDrawMoves 25 -showThinking true"
-match move_time 150 1 $move_time_options
+# hoichess spends the whole of its -st time on a move and on a busy machine
+# oversteps it by a few milliseconds, so xboard flags it, often before VORN
+# has searched enough moves to be timed: VORN's time a move is judged in a
+# game against a copy of itself, which keeps its time as VORN must.
+opponent=copy match move_time 150 1 -st 0:2 -adjudicateDrawMoves 25 -showThinking true
 analysis analyse_game 16 -mode AnalyzeFile -loadGameFile "$here/analysis.pgn" -timeDelay 0.8
 analysis analyse_position 10 -mode Analysis -loadPositionFile "$here/analysis.fen"
-# hoichess spends all of its -st time on a move, and on a busy machine now
-# and then oversteps it by a few milliseconds: xboard flags it, often before
-# VORN has searched enough moves for their times to be judged. That match is
-# then played again, up to twice. When every try ends so, VORN's time a move goes unjudged (its
-# games are still judged) rather than failing for the opponent's clock.
-move_time_cut_short() {
-  bash "$here/judge.sh" move_time "$out/move_time.pgn" "$out/move_time.debug" 1 2>/dev/null |
-    grep -q "the opponent lost on time" || return 1
-  ! bash "$here/judge_limits.sh" move_time move_time "$out/move_time.debug" 2 >/dev/null 2>&1
-}
-replay_move_time_if_cut_short() {
-  local try
-  for try in 2 3; do
-    move_time_cut_short || return 0
-    echo "move_time: the opponent lost on time before VORN had searched five moves; try $try"
-    rm -f "$out/move_time.pgn" "$out/move_time.debug" "$out/move_time.log" "$work/move_time.status"
-    match move_time 150 1 $move_time_options
-    wait
-  done
-  ! move_time_cut_short
-}
 limits_judged() {
   local failed=0 name
-  local move_time_judged=true
-  replay_move_time_if_cut_short || {
-    move_time_judged=false
-    echo "move_time: the opponent lost on time in all three tries; VORN's time a move not judged"
-  }
   for name in depth move_time analyse_game analyse_position; do
     [ "$(cat "$work/$name.status" 2>/dev/null)" = 0 ] || {
       echo "$name: xboard ended with status $(cat "$work/$name.status" 2>/dev/null || echo none)"
@@ -182,9 +163,12 @@ limits_judged() {
   bash "$here/judge.sh" depth "$out/depth.pgn" "$out/depth.debug" 2 || failed=1
   bash "$here/judge_limits.sh" depth depth "$out/depth.debug" 5 || failed=1
   bash "$here/judge.sh" move_time "$out/move_time.pgn" "$out/move_time.debug" 1 || failed=1
-  if $move_time_judged; then
-    bash "$here/judge_limits.sh" move_time move_time "$out/move_time.debug" 2 || failed=1
+  # Both sides are VORN there: a flag on either side is its fault.
+  if grep -q 'wins on time' "$out/move_time.pgn" 2>/dev/null; then
+    echo "move_time: a VORN lost on time under st 2"
+    failed=1
   fi
+  bash "$here/judge_limits.sh" move_time move_time "$out/move_time.debug" 2 || failed=1
   bash "$here/judge_limits.sh" analysis analyse_game "$out/analyse_game.debug" 12 || failed=1
   bash "$here/judge_limits.sh" analysis analyse_position "$out/analyse_position.debug" 0 || failed=1
   return $failed
