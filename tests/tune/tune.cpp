@@ -183,12 +183,14 @@ std::vector<Sample> read_games(const char *path, int every) {
     return out;
 }
 
-// The passed-pawn bonuses may not fall as the pawn advances: a fit that
-// makes them do so is reading noise.
-bool passers_rise() {
+// How far the passed-pawn bonuses fall as the pawn advances: a step that
+// makes them fall further is reading noise. (Weights that start with a fall
+// may keep it, so a fit can start from any of them.)
+int passer_falls() {
+    int falls = 0;
     for (int r = 2; r <= 6; ++r)
-        if (passed_mg[r] < passed_mg[r - 1] || passed_eg[r] < passed_eg[r - 1]) return false;
-    return true;
+        falls += std::max(0, passed_mg[r - 1] - passed_mg[r]) + std::max(0, passed_eg[r - 1] - passed_eg[r]);
+    return falls;
 }
 
 double error_of(const std::vector<Sample> &samples, double k) {
@@ -265,8 +267,9 @@ int main(int argc, char **argv) {
                 // at once: a weight far from its best gets there in a pass.
                 int moves = 0;
                 for (; moves < 5; ++moves) {
+                    int falls = passer_falls();
                     *x.value += dir * step;
-                    double e = passers_rise() ? cost(error_of(samples, k)) : 1e9;
+                    double e = passer_falls() <= falls ? cost(error_of(samples, k)) : 1e9;
                     if (e >= best) {
                         *x.value -= dir * step;
                         break;
