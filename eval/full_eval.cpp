@@ -17,8 +17,8 @@ struct Score {
     int mg, eg;
 };
 
-TUNABLE int value_mg[6] = {82, 339, 361, 405, 1110, 0};
-TUNABLE int value_eg[6] = {105, 334, 355, 634, 1090, 0};
+TUNABLE int value_mg[6] = {82, 334, 356, 460, 1035, 0};
+TUNABLE int value_eg[6] = {105, 304, 335, 584, 1015, 0};
 constexpr int phase_weight[6] = {0, 1, 1, 2, 4, 0};
 constexpr int FULL_PHASE = 24;
 
@@ -78,31 +78,31 @@ constexpr SquareTables make_square_tables(const SquareShape &shape) {
 TUNABLE SquareTables square_tables = make_square_tables(square_shape);
 
 // Mobility: per reachable square beyond a typical count.
-TUNABLE int mobility_mg[6] = {0, 5, 4, 4, 4, 0};
-TUNABLE int mobility_eg[6] = {0, 8, 7, 7, 2, 0};
+TUNABLE int mobility_mg[6] = {0, 5, 8, 4, 0, 0};
+TUNABLE int mobility_eg[6] = {0, 8, 5, 5, 6, 0};
 TUNABLE int mobility_centre[6] = {0, 4, 6, 6, 12, 0};
 
 // King danger per square of the zone a piece attacks.
-TUNABLE int attack_weight[6] = {0, 4, 4, 2, 2, 0};
+TUNABLE int attack_weight[6] = {0, 2, 2, 2, 4, 0};
 
-TUNABLE int BISHOP_PAIR_MG = 12, BISHOP_PAIR_EG = 70;
-TUNABLE int ROOK_OPEN_MG = 36, ROOK_OPEN_EG = 10;
-TUNABLE int ROOK_HALF_OPEN_MG = 7, ROOK_HALF_OPEN_EG = 18;
-TUNABLE int ROOK_SEVENTH_MG = 53, ROOK_SEVENTH_EG = 10;
-TUNABLE int OUTPOST_MG = 22, OUTPOST_EG = 32;
-TUNABLE int PAWN_THREAT_MG = 24, PAWN_THREAT_EG = 40;
-TUNABLE int MINOR_THREAT_MG = 41, MINOR_THREAT_EG = 0;
-TUNABLE int TEMPO = 4;
-TUNABLE int shelter_gap[4] = {0, 8, 17, 17};  // the nearest own pawn 1, 2, 3, 4+ ranks ahead
-TUNABLE int STORM = -4;
-TUNABLE int KING_DANGER_CAP = 545;
+TUNABLE int BISHOP_PAIR_MG = 36, BISHOP_PAIR_EG = 82;
+TUNABLE int ROOK_OPEN_MG = 24, ROOK_OPEN_EG = 16;
+TUNABLE int ROOK_HALF_OPEN_MG = 20, ROOK_HALF_OPEN_EG = 16;
+TUNABLE int ROOK_SEVENTH_MG = 49, ROOK_SEVENTH_EG = 10;
+TUNABLE int OUTPOST_MG = 31, OUTPOST_EG = 26;
+TUNABLE int PAWN_THREAT_MG = 27, PAWN_THREAT_EG = 37;
+TUNABLE int MINOR_THREAT_MG = 53, MINOR_THREAT_EG = 0;
+TUNABLE int TEMPO = 6;
+TUNABLE int shelter_gap[4] = {0, 0, 22, 23};  // the nearest own pawn 1, 2, 3, 4+ ranks ahead
+TUNABLE int STORM = -10;
+TUNABLE int KING_DANGER_CAP = 525;
 // King danger for a safe check by piece kind, and for a square beside the
 // king that the attacker reaches and only the king guards.
-TUNABLE int safe_check[6] = {0, 6, 6, 8, 9, 0};
-TUNABLE int WEAK_ZONE = 0;
-TUNABLE int HANGING_MG = 12, HANGING_EG = 21;
-TUNABLE int ROOK_THREAT_MG = 61, ROOK_THREAT_EG = -11;
-TUNABLE int PASSER_ENEMY_KING = 12, PASSER_OWN_KING = 6, PASSER_FREE = 4, PASSER_SAFE = 5;
+TUNABLE int safe_check[6] = {0, 6, 6, 6, 7, 0};
+TUNABLE int WEAK_ZONE = 2;
+TUNABLE int HANGING_MG = 16, HANGING_EG = 27;
+TUNABLE int ROOK_THREAT_MG = 62, ROOK_THREAT_EG = -11;
+TUNABLE int PASSER_ENEMY_KING = 10, PASSER_OWN_KING = 6, PASSER_FREE = 6, PASSER_SAFE = 9;
 
 // A test's position may lack a king; a8 then stands in for it.
 int king_square(int c) {

@@ -11,12 +11,12 @@
 namespace {
 
 // By the pawn's rank counted from its own side (0 = first rank).
-TUNABLE int passed_mg[8] = {0, -29, -29, -27, -2, 66, 174, 0};
-TUNABLE int passed_eg[8] = {0, 37, 29, 28, 40, 44, 45, 0};
-TUNABLE int connected_bonus[8] = {0, 0, 1, 3, 4, 32, 68, 0};
-TUNABLE int ISOLATED_MG = 11, ISOLATED_EG = 20;
-TUNABLE int DOUBLED_MG = 19, DOUBLED_EG = 2;
-TUNABLE int BACKWARD_MG = 4, BACKWARD_EG = 21;
+TUNABLE int passed_mg[8] = {0, -38, -29, -24, -4, 71, 129, 0};
+TUNABLE int passed_eg[8] = {0, 37, 26, 25, 38, 44, 74, 0};
+TUNABLE int connected_bonus[8] = {0, 0, 3, -1, 6, 35, 96, 0};
+TUNABLE int ISOLATED_MG = 3, ISOLATED_EG = 8;
+TUNABLE int DOUBLED_MG = 23, DOUBLED_EG = 29;
+TUNABLE int BACKWARD_MG = 2, BACKWARD_EG = 15;
 
 constexpr int TABLE_BITS = 14;
 FullPawnStructure table[1 << TABLE_BITS];
