@@ -35,10 +35,12 @@ void seed(int n) { seed_random(book_seed(uint32_t(n), 0)); }
 
 // The engine's move at `elo` (0: full strength) with the generator at
 // `seed_n`, under a time limit generous enough never to bind, with the
-// full search's table and move-order history empty, so that the result
-// does not depend on the searches before.
+// full search's table (of the engine's default size, as in play: without
+// one the full search's tree is another) and move-order history empty, so
+// that the result does not depend on the searches before.
 Move move_at(const char *fen, int elo, int seed_n) {
     EXPECT_TRUE(set_position(fen));
+    if (hash_megabytes() != HASH_DEFAULT_MB) EXPECT_TRUE(set_hash_megabytes(HASH_DEFAULT_MB));
     clear_hash_table();
     full_clear_history();
     set_playing_strength(elo);

@@ -9,7 +9,8 @@
 // from its start, relative to the start value (at least 5), so that a few
 // thousand games do not drag correlated weights far apart; VORN_TUNE_HOLD
 // names a PGN of other games whose error is printed after each pass, the
-// figure to choose L by.
+// figure to choose L by. VORN_TUNE_EVERY=N keeps every Nth position of the
+// fitted games only, to fit a large set in less time.
 #define VORN_TUNING
 #include "../../eval/full_eval.cpp"
 #include "../../eval/full_pawns.cpp"
@@ -134,7 +135,7 @@ bool winning_capture() {
 // kept when it is past the opening, the side to move is not in check and
 // has no winning capture, the move played from it is quiet and the
 // engine's comment shows no mate score.
-void replay(const std::string &fen, const std::string &moves, double result,
+void replay(const std::string &fen, const std::string &moves, double result, int every,
             std::vector<Sample> &out) {
     if (load_fen(fen.c_str()) != nullptr) return;
     std::istringstream in(moves);
@@ -150,16 +151,18 @@ void replay(const std::string &fen, const std::string &moves, double result,
         }
         if (std::isdigit(token[0]) && token.find('.') != std::string::npos) continue;
         if (token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "*") break;
-        if (mate_seen) break;
+        if (mate_seen || history_count >= GAME_HISTORY_LIMIT) break;  // the rest of a very long game is left out
         std::string before = current_fen();
         bool quiet_position = !king_in_check(side) && !winning_capture();
         bool capture = false;
         if (!play_text(token, &capture)) break;
-        if (++played > 8 && quiet_position && !capture) out.push_back({before, result});
+        static long quiet_seen = 0;
+        if (++played > 8 && quiet_position && !capture && quiet_seen++ % every == 0)
+            out.push_back({before, result});
     }
 }
 
-std::vector<Sample> read_games(const char *path) {
+std::vector<Sample> read_games(const char *path, int every) {
     std::vector<Sample> out;
     std::ifstream in(path);
     std::string line, fen, moves;
@@ -170,22 +173,24 @@ std::vector<Sample> read_games(const char *path) {
             std::string r = tag(line);
             result = r == "1-0" ? 1 : r == "0-1" ? 0 : r == "1/2-1/2" ? 0.5 : -1;
         } else if (line.rfind("[Event ", 0) == 0) {
-            if (!fen.empty() && result >= 0) replay(fen, moves, result, out);
+            if (!fen.empty() && result >= 0) replay(fen, moves, result, every, out);
             fen.clear();
             moves.clear();
             result = -1;
         } else if (!line.empty() && line[0] != '[') moves += line + " ";
     }
-    if (!fen.empty() && result >= 0) replay(fen, moves, result, out);
+    if (!fen.empty() && result >= 0) replay(fen, moves, result, every, out);
     return out;
 }
 
-// The passed-pawn bonuses may not fall as the pawn advances: a fit that
-// makes them do so is reading noise.
-bool passers_rise() {
+// How far the passed-pawn bonuses fall as the pawn advances: a step that
+// makes them fall further is reading noise. (Weights that start with a fall
+// may keep it, so a fit can start from any of them.)
+int passer_falls() {
+    int falls = 0;
     for (int r = 2; r <= 6; ++r)
-        if (passed_mg[r] < passed_mg[r - 1] || passed_eg[r] < passed_eg[r - 1]) return false;
-    return true;
+        falls += std::max(0, passed_mg[r - 1] - passed_mg[r]) + std::max(0, passed_eg[r - 1] - passed_eg[r]);
+    return falls;
 }
 
 double error_of(const std::vector<Sample> &samples, double k) {
@@ -210,7 +215,8 @@ int main(int argc, char **argv) {
         return 2;
     }
     init_hash_keys();
-    std::vector<Sample> samples = read_games(argv[1]);
+    const char *every_text = std::getenv("VORN_TUNE_EVERY");
+    std::vector<Sample> samples = read_games(argv[1], every_text != nullptr ? std::max(1, std::atoi(every_text)) : 1);
     int passes = argc > 2 ? std::atoi(argv[2]) : 4;
     std::fprintf(stderr, "%zu positions\n", samples.size());
     double k = 1, best_k = 1, best = 1e9;
@@ -247,7 +253,7 @@ int main(int argc, char **argv) {
     };
     std::vector<Sample> held;
     if (hold_path != nullptr) {
-        held = read_games(hold_path);
+        held = read_games(hold_path, 1);
         std::fprintf(stderr, "held out: %zu positions, error %.6f\n", held.size(),
                      error_of(held, k));
     }
@@ -261,8 +267,9 @@ int main(int argc, char **argv) {
                 // at once: a weight far from its best gets there in a pass.
                 int moves = 0;
                 for (; moves < 5; ++moves) {
+                    int falls = passer_falls();
                     *x.value += dir * step;
-                    double e = passers_rise() ? cost(error_of(samples, k)) : 1e9;
+                    double e = passer_falls() <= falls ? cost(error_of(samples, k)) : 1e9;
                     if (e >= best) {
                         *x.value -= dir * step;
                         break;
