@@ -40,7 +40,9 @@ void seed(int n) { seed_random(book_seed(uint32_t(n), 0)); }
 // that the result does not depend on the searches before.
 Move move_at(const char *fen, int elo, int seed_n) {
     EXPECT_TRUE(set_position(fen));
-    if (hash_megabytes() != HASH_DEFAULT_MB) EXPECT_TRUE(set_hash_megabytes(HASH_DEFAULT_MB));
+    if (hash_megabytes() != HASH_DEFAULT_MB) {
+        EXPECT_TRUE(set_hash_megabytes(HASH_DEFAULT_MB));
+    }
     clear_hash_table();
     full_clear_history();
     set_playing_strength(elo);
