@@ -135,7 +135,7 @@ bool winning_capture() {
 // kept when it is past the opening, the side to move is not in check and
 // has no winning capture, the move played from it is quiet and the
 // engine's comment shows no mate score.
-void replay(const std::string &fen, const std::string &moves, double result, int every,
+void replay(const std::string &fen, const std::string &moves, double result,
             std::vector<Sample> &out) {
     if (load_fen(fen.c_str()) != nullptr) return;
     std::istringstream in(moves);
@@ -156,30 +156,37 @@ void replay(const std::string &fen, const std::string &moves, double result, int
         bool quiet_position = !king_in_check(side) && !winning_capture();
         bool capture = false;
         if (!play_text(token, &capture)) break;
-        static long quiet_seen = 0;
-        if (++played > 8 && quiet_position && !capture && quiet_seen++ % every == 0)
-            out.push_back({before, result});
+        if (++played > 8 && quiet_position && !capture) out.push_back({before, result});
     }
 }
 
+// Every `every`th of the kept positions, counted over the whole file.
 std::vector<Sample> read_games(const char *path, int every) {
-    std::vector<Sample> out;
+    std::vector<Sample> out, game;
+    long kept = 0;
     std::ifstream in(path);
     std::string line, fen, moves;
     double result = -1;
+    auto add_game = [&] {
+        if (fen.empty() || result < 0) return;
+        game.clear();
+        replay(fen, moves, result, game);
+        for (const Sample &sample : game)
+            if (kept++ % every == 0) out.push_back(sample);
+    };
     while (std::getline(in, line)) {
         if (line.rfind("[FEN ", 0) == 0) fen = tag(line);
         else if (line.rfind("[Result ", 0) == 0) {
             std::string r = tag(line);
             result = r == "1-0" ? 1 : r == "0-1" ? 0 : r == "1/2-1/2" ? 0.5 : -1;
         } else if (line.rfind("[Event ", 0) == 0) {
-            if (!fen.empty() && result >= 0) replay(fen, moves, result, every, out);
+            add_game();
             fen.clear();
             moves.clear();
             result = -1;
         } else if (!line.empty() && line[0] != '[') moves += line + " ";
     }
-    if (!fen.empty() && result >= 0) replay(fen, moves, result, every, out);
+    add_game();
     return out;
 }
 
