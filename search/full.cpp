@@ -48,6 +48,7 @@ constexpr int HISTORY_REDUCTION_STEP = HISTORY_MAX / 2;
 constexpr int LATE_PRUNING_DEPTH = 8;
 constexpr int HISTORY_PRUNING_DEPTH = 3;
 constexpr int HISTORY_PRUNING_STEP = 4000;
+constexpr int RAZOR_BASE = 150, RAZOR_STEP = 200;  // razoring's margin: base + step per ply
 constexpr int VERIFY_DEPTH = 6;  // null-move cuts from here on may be verified
 constexpr int ALWAYS_VERIFY_DEPTH = 12;  // and from here on always are
 constexpr int SINGULAR_DEPTH = 7;  // the table's move is tested for being the only good one
@@ -307,6 +308,17 @@ bool has_legal_reply() {
     return false;
 }
 
+// The table's score in place of the static score where its bound says
+// more: a lower bound above it, an upper bound below it.
+int table_estimate(int static_eval, const TableEntry *entry) {
+    if (!use_table_estimate || entry == nullptr || !trusted(*entry)) return static_eval;
+    int s = tt_score_out(entry->score, ply), bound = tt_bound(*entry);
+    if (s >= MATE_BOUND || s <= -MATE_BOUND) return static_eval;
+    bool says_more = ((bound & BOUND_LOWER) != 0 && s > static_eval) ||
+                     ((bound & BOUND_UPPER) != 0 && s < static_eval);
+    return says_more ? s : static_eval;
+}
+
 int quiescence_full(int alpha, int beta) {
     count_node();
     line_length[ply] = ply;
@@ -322,6 +334,9 @@ int quiescence_full(int alpha, int beta) {
             bound == BOUND_EXACT)
             return s;
     }
+    // The table's bound says more than the static score where it lies
+    // beyond it on the side it bounds.
+    if (entry != nullptr) stand = table_estimate(stand, entry);
     if (stand >= beta) return stand;
     int best = stand;
     if (stand > alpha) alpha = stand;
@@ -464,17 +479,6 @@ int late_move_reduction(int depth, int legal, int order, bool pv_node, bool tabl
     return r;
 }
 
-// The table's score in place of the static score where its bound says
-// more: a lower bound above it, an upper bound below it.
-int table_estimate(int static_eval, const TableEntry *entry) {
-    if (!use_table_estimate || entry == nullptr || !trusted(*entry)) return static_eval;
-    int s = tt_score_out(entry->score, ply), bound = tt_bound(*entry);
-    if (s >= MATE_BOUND || s <= -MATE_BOUND) return static_eval;
-    bool says_more = ((bound & BOUND_LOWER) != 0 && s > static_eval) ||
-                     ((bound & BOUND_UPPER) != 0 && s < static_eval);
-    return says_more ? s : static_eval;
-}
-
 // A quiet move not worth searching near the leaves: one that comes after
 // enough quiet moves were tried (fewer away from the principal variation),
 // or one whose history says such moves keep failing here. Killers and
@@ -528,6 +532,13 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     if (!full_width_search && !pv_node && !in_check && !excluding && beta < MATE_BOUND &&
         beta > -MATE_BOUND) {
         if (use_futility && depth <= 6 && estimate - 85 * depth >= beta) return estimate;
+        // Far below alpha near the leaves: when the captures cannot bring
+        // the score back either, the node fails low without its quiet moves.
+        if (use_futility && depth <= 3 && estimate + RAZOR_BASE + RAZOR_STEP * depth <= alpha) {
+            int x = quiescence_full(alpha, beta);
+            if (x <= alpha) return x;
+            line_length[ply] = ply;
+        }
         // A pass that still fails high cuts the node; where zugzwang is
         // likely, only once a search without the pass here agrees, since in
         // zugzwang passing is the best move there is.
