@@ -2,7 +2,8 @@
 // table, with null-move pruning, late-move reductions and pruning,
 // futility and mate-distance pruning, a check extension, and moves ordered
 // by the table's move, captures by victim and attacker, killers, counter
-// moves and history; a capture search that drops losing captures.
+// moves and history; a capture search that drops losing captures and,
+// at its first ply, tries the quiet moves that check.
 #include "full.h"
 
 #include <cmath>
