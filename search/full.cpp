@@ -585,7 +585,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         if (use_futility && depth <= 6 && estimate - 85 * depth >= beta) return estimate;
         // Far below alpha near the leaves: when the captures cannot bring
         // the score back either, the node fails low without its quiet moves.
-        if (use_futility && depth <= 3 && estimate + RAZOR_BASE + RAZOR_STEP * depth <= alpha) {
+        if (use_futility && depth <= 2 && estimate + RAZOR_BASE + RAZOR_STEP * depth <= alpha) {
             int x = quiescence_full(alpha, beta);
             if (x <= alpha) return x;
             line_length[ply] = ply;
