@@ -91,6 +91,9 @@ const char *move_to_san(Move move);
 extern int history_scores[64][64];
 void generate_moves();
 void generate_captures();
+// The quiet moves that give check directly (checks.cpp): no captures,
+// promotions or castling, and no check uncovered by the man that moves.
+void generate_quiet_checks();
 void push_move(int from, int to, int flags);
 void push_promotions(int from, int to, int flags);
 

@@ -2,7 +2,8 @@
 // table, with null-move pruning, late-move reductions and pruning,
 // futility and mate-distance pruning, a check extension, and moves ordered
 // by the table's move, captures by victim and attacker, killers, counter
-// moves and history; a capture search that drops losing captures.
+// moves and history; a capture search that drops losing captures and,
+// at its first ply, tries the quiet moves that check.
 #include "full.h"
 
 #include <cmath>
@@ -307,7 +308,13 @@ bool has_legal_reply() {
     return false;
 }
 
-int quiescence_full(int alpha, int beta) {
+int quiescence_evasions(int alpha, int beta);
+
+// The capture search. At its first ply (`checks`, not in check), the quiet
+// moves that check directly and do not lose the man are tried after the
+// captures, so that a mating attack or a fork by check just past the
+// horizon is seen; the reply to one must get out of check.
+int quiescence_full(int alpha, int beta, bool checks = false) {
     count_node();
     line_length[ply] = ply;
     if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return static_score();
@@ -344,11 +351,55 @@ int quiescence_full(int alpha, int beta) {
             if (x > alpha) {
                 alpha = x;
                 update_line(m);
+                if (x >= beta) return best;
+            }
+        }
+    }
+    if (!checks) return best;
+    generate_quiet_checks();
+    for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
+        Move m = move_stack[i].move;
+        if (exchange_value(m) < 0 || !play(m)) continue;
+        int x = -quiescence_evasions(-beta, -alpha);
+        unmake_move();
+        if (x > best) {
+            best = x;
+            if (x > alpha) {
+                alpha = x;
+                update_line(m);
                 if (x >= beta) break;
             }
         }
     }
     return best;
+}
+
+// In check after a quiet check: every legal move is searched, the replies
+// by the capture search, and no legal move is a mate.
+int quiescence_evasions(int alpha, int beta) {
+    count_node();
+    line_length[ply] = ply;
+    if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return static_score();
+    generate_moves();
+    score_moves(NO_MOVE);
+    int best = -INFINITE_SCORE, legal = 0;
+    for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
+        pick(i);
+        Move m = move_stack[i].move;
+        if (!play(m)) continue;
+        ++legal;
+        int x = -quiescence_full(-beta, -alpha);
+        unmake_move();
+        if (x > best) {
+            best = x;
+            if (x > alpha) {
+                alpha = x;
+                update_line(m);
+                if (x >= beta) break;
+            }
+        }
+    }
+    return legal == 0 ? -MATE + ply : best;
 }
 
 int search(int alpha, int beta, int depth, bool in_check, bool null_allowed);
@@ -490,7 +541,7 @@ bool late_quiet_hopeless(int depth, bool pv_node, int quiet_count, int order) {
 
 int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     if (in_check && ply < DEEPEST - 8) ++depth;
-    if (depth <= 0) return quiescence_full(alpha, beta);
+    if (depth <= 0) return quiescence_full(alpha, beta, !in_check && !full_width_search);
     count_node();
     line_length[ply] = ply;
     bool root = ply == 0, pv_node = beta - alpha > 1;

@@ -94,6 +94,15 @@ TEST(FullSearch, FindsTheMoveAtAFixedDepth) {
     }
 }
 
+// Below the horizon the capture search also tries the quiet moves that
+// check: at depth 1, taking the knight lets Black's rook mate on the back
+// rank, a quiet move one ply past the search's own moves.
+TEST(FullSearch, TheCaptureSearchSeesAMateByAQuietCheck) {
+    Result r = search_fen("6k1/n4ppp/8/8/3r4/8/5PPP/R5K1 w - - 0 1", 1);
+    EXPECT_NE(r.move, "a1a7");
+    EXPECT_GT(r.score, -MATE + 100);
+}
+
 // Knights out and back: after the third move the side to move can
 // repeat the start. It does when it is losing and avoids it when winning.
 TEST(FullSearch, SeeksARepetitionWhenLosingAndAvoidsItWhenWinning) {

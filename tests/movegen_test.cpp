@@ -265,3 +265,71 @@ TEST(MoveStackCapacity, RichestPositionsStayWellWithinTheBound) {
     // The search generates at plies 0 .. PLY_LIMIT - 2; each may be full.
     EXPECT_GE(MOVE_STACK_SIZE, MAX_PLY_MOVES * (PLY_LIMIT - 1));
 }
+
+namespace {
+
+// The moves of the current ply's list that make_move accepts, as text,
+// sorted; make_move's check test confirms the rest of the position.
+std::vector<std::string> legal_texts_of_list() {
+    std::vector<std::string> v;
+    for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
+        Move m = move_stack[i].move;
+        if (!make_move(m)) continue;
+        v.push_back(move_to_text(m));
+        unmake_move();
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// From the full list: the quiet moves other than castling after which the
+// man that moved attacks the other king itself (a check it uncovers does
+// not count).
+std::vector<std::string> direct_quiet_checks_of_full_list() {
+    generate_moves();
+    std::vector<std::string> v;
+    for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
+        Move m = move_stack[i].move;
+        if (m.flags & (MOVE_CAPTURE | MOVE_PROMOTION | MOVE_CASTLE)) continue;
+        if (!make_move(m)) continue;
+        int king = __builtin_ctzll(piece_bits[side][KING]);
+        uint64_t occupied = color_bits[WHITE] | color_bits[BLACK];
+        if (attackers_of(king, occupied) & (uint64_t(1) << int(m.to))) v.push_back(move_to_text(m));
+        unmake_move();
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+}  // namespace
+
+TEST(GenerateQuietChecks, EqualsTheDirectQuietChecksOfTheFullList) {
+    const char *fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        // Pawn steps that check, a double one among them, and a bishop's
+        // checks along open lines.
+        "8/8/8/1k6/8/2P5/P1P3B1/R3K3 w - - 0 1",
+        // Black's pawns: a double step that checks, and a step to the last
+        // row, a promotion, that is not for this list.
+        "7k/4p3/2p5/8/3K4/8/1p6/8 b - - 0 1",
+        // A rook whose every move uncovers a bishop's check: only the
+        // moves that check by the rook itself count.
+        "8/3P4/4k3/3R4/8/1B6/8/4K3 w - - 0 1",
+        // A pinned knight's checks are generated and refused by make_move.
+        "4r3/8/8/5k2/8/8/4N3/4K3 w - - 0 1",
+    };
+    for (const char *fen : fens) {
+        ASSERT_TRUE(set_position(fen));
+        std::vector<std::string> expected = direct_quiet_checks_of_full_list();
+        generate_quiet_checks();
+        for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i)
+            EXPECT_EQ(move_stack[i].move.flags & (MOVE_CAPTURE | MOVE_PROMOTION | MOVE_CASTLE), 0)
+                << fen << " " << move_to_text(move_stack[i].move);
+        EXPECT_EQ(legal_texts_of_list(), expected) << fen;
+    }
+    // The pinned knight's two checks are in the list, for make_move to refuse.
+    const std::vector<std::string> pinned = {"e2d4", "e2g3"};
+    EXPECT_EQ(ply_list_texts(), pinned);
+}
