@@ -77,10 +77,38 @@ constexpr SquareTables make_square_tables(const SquareShape &shape) {
 
 TUNABLE SquareTables square_tables = make_square_tables(square_shape);
 
-// Mobility: per reachable square beyond a typical count.
-TUNABLE int mobility_mg[6] = {0, 5, 8, 4, 0, 0};
+// Mobility: the score of a piece by the squares it reaches. The first
+// squares count most (a knight with one or two is nearly trapped), later
+// ones less: the curve rises as n / (n + knee), scaled so that its slope at
+// a typical count is the weight per square below, and it crosses zero at
+// that count. The typical counts are the mean ones in recent games; the
+// knee is that count times the factor, a larger factor a straighter curve.
+TUNABLE int mobility_mg[6] = {0, 5, 8, 4, 1, 0};
 TUNABLE int mobility_eg[6] = {0, 8, 5, 5, 6, 0};
-TUNABLE int mobility_centre[6] = {0, 4, 6, 6, 12, 0};
+constexpr double mobility_centre[6] = {0, 4.4, 6.1, 6.1, 13.2, 0};
+constexpr double mobility_knee[6] = {0, 2, 2, 2, 3, 0};
+constexpr int MAX_MOBILITY = 28;
+
+struct MobilityTables {
+    int mg[6][MAX_MOBILITY], eg[6][MAX_MOBILITY];
+};
+
+constexpr int rounded(double x) { return int(x < 0 ? x - 0.5 : x + 0.5); }
+
+constexpr MobilityTables make_mobility_tables(const int (&slope_mg)[6], const int (&slope_eg)[6]) {
+    MobilityTables t{};
+    for (int p = KNIGHT; p <= QUEEN; ++p) {
+        double c = mobility_centre[p], knee = c * mobility_knee[p];
+        auto curve = [c, knee](double n) { return (c + knee) * (c + knee) * n / (knee * (n + knee)); };
+        for (int n = 0; n < MAX_MOBILITY; ++n) {
+            t.mg[p][n] = rounded(slope_mg[p] * (curve(n) - curve(c)));
+            t.eg[p][n] = rounded(slope_eg[p] * (curve(n) - curve(c)));
+        }
+    }
+    return t;
+}
+
+TUNABLE MobilityTables mobility_tables = make_mobility_tables(mobility_mg, mobility_eg);
 
 // King danger per square of the zone a piece attacks.
 TUNABLE int attack_weight[6] = {0, 2, 2, 2, 4, 0};
@@ -148,9 +176,9 @@ void piece_kind(const SideView &view, int c, SideState &st, Score &v) {
         st.attacked |= a;
         st.attacked_by[P] |= a;
         if (P <= BISHOP) st.attacked_by_minor |= a;
-        int n = count_bits(a & view.usable) - mobility_centre[P];
-        v.mg += n * mobility_mg[P];
-        v.eg += n * mobility_eg[P];
+        int n = count_bits(a & view.usable);
+        v.mg += mobility_tables.mg[P][n];
+        v.eg += mobility_tables.eg[P][n];
         if (uint64_t z = a & view.zone) {
             ++st.king_attackers;
             st.king_attack_units += attack_weight[P] * count_bits(z);
@@ -181,6 +209,18 @@ void piece_kind(const SideView &view, int c, SideState &st, Score &v) {
     }
 }
 
+// The squares that count for a piece's mobility: not those the enemy pawns
+// attack, not the own king's, and not those of own pawns that are blocked
+// or still on their second or third rank (the pieces cannot go there and
+// the pawns will not soon move away). Squares of the other own men count:
+// a piece that guards them is working.
+uint64_t mobility_area(int c, const FullPawnStructure &ps) {
+    uint64_t occupied = color_bits[WHITE] | color_bits[BLACK], pawns = piece_bits[c][PAWN];
+    uint64_t blocked = pawns & (c == WHITE ? occupied << 8 : occupied >> 8);
+    uint64_t low = pawns & (c == WHITE ? row_mask[6] | row_mask[5] : row_mask[1] | row_mask[2]);
+    return ~ps.attacks[c ^ 1] & ~piece_bits[c][KING] & ~blocked & ~low;
+}
+
 Score pieces(const FullPawnStructure &ps, int c, SideState &st) {
     Score v{0, 0};
     int enemy_king = king_square(c ^ 1);
@@ -188,7 +228,7 @@ Score pieces(const FullPawnStructure &ps, int c, SideState &st) {
     view.occupied = color_bits[WHITE] | color_bits[BLACK];
     view.own_pawns = piece_bits[c][PAWN];
     view.enemy_pawns = piece_bits[c ^ 1][PAWN];
-    view.usable = ~color_bits[c] & ~ps.attacks[c ^ 1];
+    view.usable = mobility_area(c, ps);
     view.zone = square_masks.king[enemy_king] | square_bit(enemy_king);
     view.pawn_guarded = ps.attacks[c];
     view.seventh = c == WHITE ? 1 : 6;

@@ -51,6 +51,7 @@ TEST(FullEvaluation, MirroredPositionScoresTheSame) {
         "8/8/4kb2/8/1B6/4K1P1/8/8 w - - 0 1",
         "6k1/1R6/8/8/8/8/4b3/6K1 b - - 0 1",
         "r2q1rk1/pP3ppp/2n5/3Np3/2B1n1b1/5N2/P4PPP/R2Q1RK1 w - - 0 14",
+        "r1bq1rk1/pp1n1ppp/2n1p3/2ppP3/3P1P2/2PB1N2/PP4PP/R1BQK2R w KQ - 0 9",
         // pins to the king and the queen, a rook behind a man on the
         // queen's file, pawn pushes that would attack, a fork
         "r3k2r/ppp2ppp/2nq4/1B1n4/3P4/2N2N2/PPP2PPP/R2QR1K1 b kq - 0 1",

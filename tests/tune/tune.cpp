@@ -203,6 +203,7 @@ int passer_falls() {
 double error_of(const std::vector<Sample> &samples, double k) {
     std::memset(static_cast<void *>(table), 0, sizeof table);
     square_tables = make_square_tables(square_shape);
+    mobility_tables = make_mobility_tables(mobility_mg, mobility_eg);
     double sum = 0;
     for (const Sample &s : samples) {
         load_fen(s.fen.c_str());
