@@ -349,6 +349,113 @@ Score passers(const FullPawnStructure &ps, int c, const SideState &own, const Si
     return v;
 }
 
+// Threats beyond the direct ones, chosen by hand rather than fitted.
+constexpr int PUSH_THREAT_MG = 16, PUSH_THREAT_EG = 12;
+constexpr int MINOR_ON_MINOR_MG = 16, MINOR_ON_MINOR_EG = 20;
+constexpr int KING_THREAT_MG = 4, KING_THREAT_EG = 24;
+constexpr int PINNED_MG = 24, PINNED_EG = 20;
+constexpr int QUEEN_LINE_MG = 20, QUEEN_LINE_EG = 10;
+constexpr int DOUBLE_THREAT_MG = 48, DOUBLE_THREAT_EG = 48;
+
+// The squares strictly between two squares on one line (none when they
+// share no line): a line's squares run in the order of their numbers.
+uint64_t between(int a, int b) {
+    int lo = a < b ? a : b, hi = a < b ? b : a;
+    uint64_t span = square_bit(hi) - square_bit(lo + 1);
+    const uint64_t lines[4] = {slider_masks.file[a], row_mask[a / 8], slider_masks.diagonal[a],
+                               slider_masks.anti_diagonal[a]};
+    for (uint64_t line : lines)
+        if (line & square_bit(b)) return line & span;
+    return 0;
+}
+
+// The enemy men that stand alone between one of `snipers` and the square
+// `target` on the lines that `attacks` draws (bishop_attacks or
+// rook_attacks): the nearest men on the target's lines are lifted, and a
+// sniper that then sees the target pins the man between.
+template <uint64_t (*attacks)(int, uint64_t)>
+uint64_t pinned_to(int c, int target, uint64_t snipers, uint64_t occupied) {
+    uint64_t near = attacks(target, occupied);
+    uint64_t shields = near & color_bits[c ^ 1];
+    uint64_t pinned = 0;
+    for (uint64_t b = attacks(target, occupied & ~shields) & ~near & snipers; b != 0; b &= b - 1)
+        pinned |= between(lowest_square(b), target) & shields;
+    return pinned;
+}
+
+// Our pieces against their king's and queen's lines: a man pinned to its
+// king that cannot take the pinner along the line (a knight, a bishop on a
+// file or row, a rook on a diagonal, a queen), a knight or rook pinned to
+// the queen by our bishop, and our rook on a file or row with their queen
+// with one man between.
+Score pins(int c) {
+    Score v{0, 0};
+    uint64_t occupied = color_bits[WHITE] | color_bits[BLACK];
+    const uint64_t *theirs = piece_bits[c ^ 1];
+    uint64_t diagonal = piece_bits[c][BISHOP] | piece_bits[c][QUEEN];
+    uint64_t straight = piece_bits[c][ROOK] | piece_bits[c][QUEEN];
+    int n = 0;
+    if (theirs[KING]) {
+        int king = king_square(c ^ 1);
+        n += count_bits(pinned_to<bishop_attacks>(c, king, diagonal, occupied) &
+                        (theirs[KNIGHT] | theirs[ROOK] | theirs[QUEEN]));
+        n += count_bits(pinned_to<rook_attacks>(c, king, straight, occupied) &
+                        (theirs[KNIGHT] | theirs[BISHOP] | theirs[QUEEN]));
+    }
+    v.mg += n * PINNED_MG;
+    v.eg += n * PINNED_EG;
+    int q = 0;
+    for (uint64_t b = theirs[QUEEN]; b != 0; b &= b - 1) {
+        int s = lowest_square(b);
+        q += count_bits(pinned_to<bishop_attacks>(c, s, piece_bits[c][BISHOP], occupied) &
+                        (theirs[KNIGHT] | theirs[ROOK]));
+        uint64_t near = rook_attacks(s, occupied);
+        q += count_bits(rook_attacks(s, occupied & ~near) & ~near & piece_bits[c][ROOK]);
+    }
+    v.mg += q * QUEEN_LINE_MG;
+    v.eg += q * QUEEN_LINE_EG;
+    return v;
+}
+
+// A pawn push to a square their pawns do not attack, and that we guard or
+// they do not, after which the pawn attacks a piece.
+int push_threats(int c, const SideState &own, const SideState &enemy_state,
+                 const FullPawnStructure &ps, uint64_t targets) {
+    uint64_t empty = ~(color_bits[WHITE] | color_bits[BLACK]);
+    uint64_t pawns = piece_bits[c][PAWN];
+    uint64_t third = row_mask[c == WHITE ? 5 : 2];
+    uint64_t pushed = (c == WHITE ? pawns >> 8 : pawns << 8) & empty;
+    pushed |= (c == WHITE ? (pushed & third) >> 8 : (pushed & third) << 8) & empty;
+    pushed &= ~ps.attacks[c ^ 1] & (own.all | ~enemy_state.all);
+    return count_bits(pawn_attacks(c, pushed) & targets & ~ps.attacks[c]);
+}
+
+// The rest of the threats: pushes, minors on minors, the king's, pins and
+// x-rays, and two threats at once against the side to move, which can
+// answer only one of them. `winning` holds the pieces the direct threats
+// already found.
+Score more_threats(int c, const SideState &own, const SideState &enemy_state,
+                   const FullPawnStructure &ps, uint64_t enemy, uint64_t winning) {
+    Score v = pins(c);
+    int n = push_threats(c, own, enemy_state, ps, enemy);
+    v.mg += n * PUSH_THREAT_MG;
+    v.eg += n * PUSH_THREAT_EG;
+    uint64_t minors = piece_bits[c ^ 1][KNIGHT] | piece_bits[c ^ 1][BISHOP];
+    int m = count_bits(minors & (own.attacked_by[KNIGHT] | own.attacked_by[BISHOP]) &
+                       ~ps.attacks[c ^ 1] & ~ps.attacks[c]);
+    v.mg += m * MINOR_ON_MINOR_MG;
+    v.eg += m * MINOR_ON_MINOR_EG;
+    uint64_t near_king = piece_bits[c][KING] ? square_masks.king[king_square(c)] : 0;
+    int k = count_bits((enemy | piece_bits[c ^ 1][PAWN]) & near_king & ~enemy_state.all);
+    v.mg += k * KING_THREAT_MG;
+    v.eg += k * KING_THREAT_EG;
+    if (side != c && count_bits(winning) >= 2) {
+        v.mg += DOUBLE_THREAT_MG;
+        v.eg += DOUBLE_THREAT_EG;
+    }
+    return v;
+}
+
 // Enemy pieces our pawns attack, heavy pieces our minors attack, queens our
 // rooks attack, and pieces of theirs we attack that nothing of theirs guards.
 Score threats(int c, const SideState &own, const SideState &enemy_state,
@@ -368,6 +475,12 @@ Score threats(int c, const SideState &own, const SideState &enemy_state,
     int h = count_bits(enemy & own.all & ~enemy_state.all);
     v.mg += h * HANGING_MG;
     v.eg += h * HANGING_EG;
+    uint64_t winning = (enemy & (ps.attacks[c] | (own.all & ~enemy_state.all))) |
+                       (heavy & own.attacked_by_minor) |
+                       (piece_bits[c ^ 1][QUEEN] & own.attacked_by[ROOK]);
+    Score more = more_threats(c, own, enemy_state, ps, enemy, winning);
+    v.mg += more.mg;
+    v.eg += more.eg;
     return v;
 }
 

@@ -52,6 +52,13 @@ TEST(FullEvaluation, MirroredPositionScoresTheSame) {
         "6k1/1R6/8/8/8/8/4b3/6K1 b - - 0 1",
         "r2q1rk1/pP3ppp/2n5/3Np3/2B1n1b1/5N2/P4PPP/R2Q1RK1 w - - 0 14",
         "r1bq1rk1/pp1n1ppp/2n1p3/2ppP3/3P1P2/2PB1N2/PP4PP/R1BQK2R w KQ - 0 9",
+        // pins to the king and the queen, a rook behind a man on the
+        // queen's file, pawn pushes that would attack, a fork
+        "r3k2r/ppp2ppp/2nq4/1B1n4/3P4/2N2N2/PPP2PPP/R2QR1K1 b kq - 0 1",
+        "3q2k1/5ppp/2n1b3/8/1B1P4/4P3/5PPP/3R2K1 w - - 0 1",
+        "4k3/3r4/2n2b2/8/2PPP3/8/6K1/8 b - - 0 1",
+        "4k3/8/2n1b3/3P4/8/8/2K5/8 b - - 0 1",
+        "8/8/8/4k3/3np3/8/8/3K4 w - - 0 1",
     };
     for (const char *fen : positions) {
         SCOPED_TRACE(fen);
@@ -91,7 +98,25 @@ constexpr Ranking rankings[] = {
      "a rook attacking an unguarded knight"},
     {"6k1/5ppp/8/2b3N1/8/8/5PPP/3Q2K1 w - - 0 1", "6k1/5ppp/8/b5N1/8/8/5PPP/3Q2K1 w - - 0 1",
      "with a knight at the king, a queen check on d8 that nothing guards"},
+    {"4k3/4n3/8/8/8/8/5PPP/4R1K1 w - - 0 1", "4k3/4n3/8/8/8/8/5PPP/3R2K1 w - - 0 1",
+     "a knight pinned to its king"},
 };
+
+// Two pieces attacked at once count for more when their side is to move
+// (it can save only one) than when the attacker is: each pair is the same
+// position, White's view of it with White and with Black to move.
+TEST(FullEvaluation, TwoThreatsWeighOnTheSideToMove) {
+    const char *forks[] = {
+        "2r1k3/8/3n1b2/4P3/8/8/5PPP/6K1",  // a pawn at a knight and a bishop
+        "4k3/8/8/5b2/3N4/1r6/5PPP/6K1",    // a knight at a rook, a bishop that nothing guards
+    };
+    for (const char *board : forks) {
+        SCOPED_TRACE(board);
+        int white_to_move = score_of(std::string(board) + " w - - 0 1");
+        int black_to_move = -score_of(std::string(board) + " b - - 0 1");
+        EXPECT_GT(black_to_move - white_to_move, 20);
+    }
+}
 
 TEST(FullEvaluation, RanksPositionsAsAPlayerWould) {
     for (const Ranking &r : rankings) {
