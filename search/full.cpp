@@ -320,6 +320,17 @@ int table_estimate(int static_eval, const TableEntry *entry) {
     return says_more ? s : static_eval;
 }
 
+// A move's score against the node's best and window: keeps the best and
+// the line, and says whether the move cuts the node.
+bool improves(int x, Move m, int &best, int &alpha, int beta) {
+    if (x <= best) return false;
+    best = x;
+    if (x <= alpha) return false;
+    alpha = x;
+    update_line(m);
+    return x >= beta;
+}
+
 int quiescence_evasions(int alpha, int beta);
 
 // The capture search. At its first ply (`checks`, not in check), the quiet
@@ -361,14 +372,7 @@ int quiescence_full(int alpha, int beta, bool checks = false) {
         if (!play(m)) continue;
         int x = -quiescence_full(-beta, -alpha);
         unmake_move();
-        if (x > best) {
-            best = x;
-            if (x > alpha) {
-                alpha = x;
-                update_line(m);
-                if (x >= beta) return best;
-            }
-        }
+        if (improves(x, m, best, alpha, beta)) return best;
     }
     if (!checks) return best;
     generate_quiet_checks();
@@ -377,14 +381,7 @@ int quiescence_full(int alpha, int beta, bool checks = false) {
         if (exchange_value(m) < 0 || !play(m)) continue;
         int x = -quiescence_evasions(-beta, -alpha);
         unmake_move();
-        if (x > best) {
-            best = x;
-            if (x > alpha) {
-                alpha = x;
-                update_line(m);
-                if (x >= beta) break;
-            }
-        }
+        if (improves(x, m, best, alpha, beta)) break;
     }
     return best;
 }
@@ -405,14 +402,7 @@ int quiescence_evasions(int alpha, int beta) {
         ++legal;
         int x = -quiescence_full(-beta, -alpha);
         unmake_move();
-        if (x > best) {
-            best = x;
-            if (x > alpha) {
-                alpha = x;
-                update_line(m);
-                if (x >= beta) break;
-            }
-        }
+        if (improves(x, m, best, alpha, beta)) break;
     }
     return legal == 0 ? -MATE + ply : best;
 }
