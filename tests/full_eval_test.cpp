@@ -157,3 +157,82 @@ TEST(FullEvaluation, CachedPawnTermsFollowTheMoves) {
 }
 
 }  // namespace
+
+// Random games from varied positions, each position and every capture from
+// it scored, folded into one digest: a faster form of the evaluation, its
+// caches included, must give the very same scores. The playouts prefer
+// captures, so they reach the end games (mop-up, scaled-down and pawnless
+// positions) as well as the crowded middle games. A deliberate change to
+// the evaluation changes the digest: pin the new one then.
+struct Playout {
+    uint64_t digest = 0;
+    int positions = 0;
+    void fold(int score) {
+        digest = (digest ^ uint64_t(uint32_t(score))) * 0x100000001B3ull;
+        ++positions;
+    }
+};
+
+uint32_t playout_random(uint32_t &state) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+}
+
+void score_position_and_captures(Playout &p) {
+    p.fold(evaluate_full_unchecked());
+    generate_moves();
+    for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
+        if (!(move_stack[i].move.flags & MOVE_CAPTURE) || !make_move(move_stack[i].move)) continue;
+        p.fold(evaluate_full_unchecked());
+        unmake_move();
+    }
+}
+
+void play_out(Playout &p, uint32_t &state, int plies) {
+    for (int n = 0; n < plies; ++n) {
+        ply = 0;
+        make_room_for_game_move();
+        score_position_and_captures(p);
+        Move legal[MAX_PLY_MOVES], captures[MAX_PLY_MOVES];
+        int count = 0, capture_count = 0;
+        for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
+            Move m = move_stack[i].move;
+            if (!make_move(m)) continue;
+            unmake_move();
+            legal[count++] = m;
+            if (m.flags & MOVE_CAPTURE) captures[capture_count++] = m;
+        }
+        if (count == 0) return;
+        uint32_t r = playout_random(state);
+        Move m = capture_count > 0 && r % 3 == 0 ? captures[(r >> 8) % capture_count]
+                                                  : legal[(r >> 8) % count];
+        ASSERT_TRUE(make_move(m));
+        ply = 0;
+    }
+}
+
+TEST(FullEvaluation, PlayoutScoresStayTheSame) {
+    const char *starts[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 1",
+        "1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "2kr3r/ppp2ppp/2n5/2b1p3/4P1b1/2NP1N2/PPP2PPP/R1B1KB1R b KQ - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "4k3/8/8/3b4/8/8/3B4/4K3 w - - 0 1",
+        "8/5pk1/6p1/8/3r4/8/5PPP/3R2K1 w - - 0 1",
+        "r3k3/1q6/8/8/8/8/3Q4/4K2R w K - 0 1",
+    };
+    Playout p;
+    uint32_t state = 0x9E3779B9u;
+    for (const char *fen : starts) {
+        for (int game = 0; game < 12; ++game) {
+            ASSERT_TRUE(set_position(fen));
+            play_out(p, state, 120);
+        }
+    }
+    EXPECT_GT(p.positions, 10000);
+    EXPECT_EQ(p.digest, 10627102752383397511ull) << p.positions << " positions";
+}
