@@ -357,30 +357,46 @@ constexpr int PINNED_MG = 24, PINNED_EG = 20;
 constexpr int QUEEN_LINE_MG = 20, QUEEN_LINE_EG = 10;
 constexpr int DOUBLE_THREAT_MG = 48, DOUBLE_THREAT_EG = 48;
 
-// The squares strictly between two squares on one line (none when they
-// share no line): a line's squares run in the order of their numbers.
-uint64_t between(int a, int b) {
-    int lo = a < b ? a : b, hi = a < b ? b : a;
-    uint64_t span = square_bit(hi) - square_bit(lo + 1);
-    const uint64_t lines[4] = {slider_masks.file[a], row_mask[a / 8], slider_masks.diagonal[a],
-                               slider_masks.anti_diagonal[a]};
-    for (uint64_t line : lines)
-        if (line & square_bit(b)) return line & span;
-    return 0;
+// A row's attacks in the form of a line's, for pinned_on().
+uint64_t row_line_attacks(int s, uint64_t occupied, uint64_t) { return row_attacks(s, occupied); }
+
+// Of the men in `counted`, those that stand alone between the square
+// `target` and one of `snipers` on one line through it (a file, a row or a
+// diagonal, read by `along`): the nearest men of colour c's enemy on each
+// side of the target are lifted, and a sniper that then sees the target
+// pins the man on its side. A line's squares run in the order of their
+// numbers, so the sides are the squares below and above the target. Most
+// lines hold no sniper or nothing to count, and are passed over unread.
+template <uint64_t (*along)(int, uint64_t, uint64_t)>
+uint64_t pinned_on(int c, int target, uint64_t line, uint64_t snipers, uint64_t counted,
+                   uint64_t occupied) {
+    if ((line & snipers) == 0 || (line & counted) == 0) return 0;
+    uint64_t near = along(target, occupied, line);
+    uint64_t shields = near & color_bits[c ^ 1] & counted;
+    if (shields == 0) return 0;
+    uint64_t seen = along(target, occupied & ~shields, line) & ~near & snipers;
+    uint64_t below = square_bit(target) - 1, pinned = 0;
+    if (seen & below) pinned |= shields & below;
+    if (seen & ~below) pinned |= shields & ~below;
+    return pinned;
 }
 
-// The enemy men that stand alone between one of `snipers` and the square
-// `target` on the lines that `attacks` draws (bishop_attacks or
-// rook_attacks): the nearest men on the target's lines are lifted, and a
-// sniper that then sees the target pins the man between.
-template <uint64_t (*attacks)(int, uint64_t)>
-uint64_t pinned_to(int c, int target, uint64_t snipers, uint64_t occupied) {
-    uint64_t near = attacks(target, occupied);
-    uint64_t shields = near & color_bits[c ^ 1];
-    uint64_t pinned = 0;
-    for (uint64_t b = attacks(target, occupied & ~shields) & ~near & snipers; b != 0; b &= b - 1)
-        pinned |= between(lowest_square(b), target) & shields;
-    return pinned;
+// The men in `counted` pinned to `target` along its diagonals.
+uint64_t pinned_diagonally(int c, int target, uint64_t snipers, uint64_t counted,
+                           uint64_t occupied) {
+    return pinned_on<line_attacks>(c, target, slider_masks.diagonal[target], snipers, counted,
+                                   occupied) |
+           pinned_on<line_attacks>(c, target, slider_masks.anti_diagonal[target], snipers,
+                                   counted, occupied);
+}
+
+// The men in `counted` pinned to `target` along its file and row.
+uint64_t pinned_straight(int c, int target, uint64_t snipers, uint64_t counted,
+                         uint64_t occupied) {
+    return pinned_on<line_attacks>(c, target, slider_masks.file[target], snipers, counted,
+                                   occupied) |
+           pinned_on<row_line_attacks>(c, target, row_mask[target / 8], snipers, counted,
+                                       occupied);
 }
 
 // Our pieces against their king's and queen's lines: a man pinned to its
@@ -397,20 +413,23 @@ Score pins(int c) {
     int n = 0;
     if (theirs[KING]) {
         int king = king_square(c ^ 1);
-        n += count_bits(pinned_to<bishop_attacks>(c, king, diagonal, occupied) &
-                        (theirs[KNIGHT] | theirs[ROOK] | theirs[QUEEN]));
-        n += count_bits(pinned_to<rook_attacks>(c, king, straight, occupied) &
-                        (theirs[KNIGHT] | theirs[BISHOP] | theirs[QUEEN]));
+        n += count_bits(pinned_diagonally(c, king, diagonal,
+                                          theirs[KNIGHT] | theirs[ROOK] | theirs[QUEEN], occupied));
+        n += count_bits(pinned_straight(c, king, straight,
+                                        theirs[KNIGHT] | theirs[BISHOP] | theirs[QUEEN], occupied));
     }
     v.mg += n * PINNED_MG;
     v.eg += n * PINNED_EG;
     int q = 0;
     for (uint64_t b = theirs[QUEEN]; b != 0; b &= b - 1) {
         int s = lowest_square(b);
-        q += count_bits(pinned_to<bishop_attacks>(c, s, piece_bits[c][BISHOP], occupied) &
-                        (theirs[KNIGHT] | theirs[ROOK]));
-        uint64_t near = rook_attacks(s, occupied);
-        q += count_bits(rook_attacks(s, occupied & ~near) & ~near & piece_bits[c][ROOK]);
+        q += count_bits(
+            pinned_diagonally(c, s, piece_bits[c][BISHOP], theirs[KNIGHT] | theirs[ROOK], occupied));
+        // A rook behind one man of either colour on the queen's file or row.
+        if ((slider_masks.file[s] | row_mask[s / 8]) & piece_bits[c][ROOK]) {
+            uint64_t near = rook_attacks(s, occupied);
+            q += count_bits(rook_attacks(s, occupied & ~near) & ~near & piece_bits[c][ROOK]);
+        }
     }
     v.mg += q * QUEEN_LINE_MG;
     v.eg += q * QUEEN_LINE_EG;
