@@ -18,3 +18,6 @@ int evaluate_unchecked();
 // only by make_move and unmake_move, as evaluate_unchecked is.
 int evaluate_full();
 int evaluate_full_unchecked();
+// Starts loading the full evaluation's pawn terms for the current pawns
+// into the cache, ahead of an evaluation of the position.
+void full_pawn_prefetch();

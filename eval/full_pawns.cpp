@@ -66,12 +66,20 @@ void work_out_colour(FullPawnStructure &e, int c) {
     e.attacks[c] = pawn_attacks(c, own);
 }
 
+FullPawnStructure &entry_of(uint64_t white, uint64_t black) {
+    uint64_t mix = white * 0xD6E8FEB86659FD93ull ^ black * 0x9E3779B97F4A7C15ull;
+    return table[mix >> (64 - TABLE_BITS)];
+}
+
 }  // namespace
+
+void full_pawn_prefetch() {
+    __builtin_prefetch(&entry_of(piece_bits[WHITE][PAWN], piece_bits[BLACK][PAWN]));
+}
 
 FullPawnStructure &full_pawn_structure() {
     uint64_t white = piece_bits[WHITE][PAWN], black = piece_bits[BLACK][PAWN];
-    uint64_t mix = white * 0xD6E8FEB86659FD93ull ^ black * 0x9E3779B97F4A7C15ull;
-    FullPawnStructure &e = table[mix >> (64 - TABLE_BITS)];
+    FullPawnStructure &e = entry_of(white, black);
     if (e.filled && e.pawns[WHITE] == white && e.pawns[BLACK] == black) return e;
     e.pawns[WHITE] = white;
     e.pawns[BLACK] = black;

@@ -27,6 +27,9 @@ int cached_full_eval(uint64_t key) {
     return score;
 }
 
-void eval_cache_prefetch(uint64_t key) { __builtin_prefetch(&slot_of(key)); }
+void eval_cache_prefetch(uint64_t key) {
+    __builtin_prefetch(&slot_of(key));
+    full_pawn_prefetch();
+}
 
 void clear_eval_cache() { std::memset(slots, 0, sizeof slots); }

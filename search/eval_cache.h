@@ -9,7 +9,8 @@
 
 // The full evaluation of the position whose key is `key`.
 int cached_full_eval(uint64_t key);
-// Starts loading the key's slot into the cache, ahead of its look-up.
+// Starts loading the key's slot into the cache, ahead of its look-up, and
+// with it the evaluation's pawn terms for the pawns on the board.
 void eval_cache_prefetch(uint64_t key);
 // Empties the store (a new game), so that a search's speed does not
 // depend on what the one before it evaluated.
