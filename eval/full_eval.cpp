@@ -481,22 +481,25 @@ Score threats(int c, const SideState &own, const SideState &enemy_state,
               const FullPawnStructure &ps) {
     Score v{0, 0};
     uint64_t enemy = color_bits[c ^ 1] & ~piece_bits[c ^ 1][PAWN] & ~piece_bits[c ^ 1][KING];
-    int n = count_bits(enemy & ps.attacks[c]);
+    uint64_t by_pawn = enemy & ps.attacks[c];
+    uint64_t heavy = piece_bits[c ^ 1][ROOK] | piece_bits[c ^ 1][QUEEN];
+    uint64_t by_minor = heavy & own.attacked_by_minor & ~ps.attacks[c];
+    uint64_t by_rook = piece_bits[c ^ 1][QUEEN] & own.attacked_by[ROOK];
+    uint64_t hanging = enemy & own.all & ~enemy_state.all;
+    int n = count_bits(by_pawn);
     v.mg += n * PAWN_THREAT_MG;
     v.eg += n * PAWN_THREAT_EG;
-    uint64_t heavy = piece_bits[c ^ 1][ROOK] | piece_bits[c ^ 1][QUEEN];
-    int m = count_bits(heavy & own.attacked_by_minor & ~ps.attacks[c]);
+    int m = count_bits(by_minor);
     v.mg += m * MINOR_THREAT_MG;
     v.eg += m * MINOR_THREAT_EG;
-    int q = count_bits(piece_bits[c ^ 1][QUEEN] & own.attacked_by[ROOK]);
+    int q = count_bits(by_rook);
     v.mg += q * ROOK_THREAT_MG;
     v.eg += q * ROOK_THREAT_EG;
-    int h = count_bits(enemy & own.all & ~enemy_state.all);
+    int h = count_bits(hanging);
     v.mg += h * HANGING_MG;
     v.eg += h * HANGING_EG;
-    uint64_t winning = (enemy & (ps.attacks[c] | (own.all & ~enemy_state.all))) |
-                       (heavy & own.attacked_by_minor) |
-                       (piece_bits[c ^ 1][QUEEN] & own.attacked_by[ROOK]);
+    // A heavy piece a minor attacks that a pawn attacks too is among by_pawn.
+    uint64_t winning = by_pawn | by_minor | by_rook | hanging;
     Score more = more_threats(c, own, enemy_state, ps, enemy, winning);
     v.mg += more.mg;
     v.eg += more.eg;

@@ -354,7 +354,7 @@ int quiescence_full(int alpha, int beta, bool checks = false) {
     }
     // The table's bound says more than the static score where it lies
     // beyond it on the side it bounds.
-    if (entry != nullptr) stand = table_estimate(stand, entry);
+    stand = table_estimate(stand, entry);
     if (stand >= beta) return stand;
     int best = stand;
     if (stand > alpha) alpha = stand;
