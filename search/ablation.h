@@ -28,3 +28,7 @@ constexpr bool use_probcut = (without_techniques & 1024) == 0;
 constexpr bool use_unknown_reduction = (without_techniques & 2048) == 0;
 // The table's score in place of the static score where its bound says more.
 constexpr bool use_table_estimate = (without_techniques & 4096) == 0;
+// The static score corrected by what searches found for the same pawns.
+constexpr bool use_correction = (without_techniques & 8192) == 0;
+// Less pruning and reduction where the static score is rising.
+constexpr bool use_improving = (without_techniques & 16384) == 0;

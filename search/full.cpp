@@ -92,8 +92,51 @@ using FollowUpTable = int16_t[12][64];
 FollowUpTable follow_up[12][64];
 int reduction_table[64][64];
 
+// How far the search's score has lately come out from the static score in
+// positions with the same pawns, by side to move, in 1/CORRECTION_GRAIN of
+// a centipawn: the static score is moved by it, since what the evaluation
+// misjudges about a pawn structure it tends to misjudge throughout a game.
+constexpr int CORRECTION_SLOTS = 1 << 14;
+constexpr int CORRECTION_GRAIN = 256;
+constexpr int CORRECTION_LIMIT = 64 * CORRECTION_GRAIN;
+int correction[2][CORRECTION_SLOTS];
+// The corrected static score at each ply of the line, NO_EVAL in check.
+constexpr int NO_EVAL = -32000;
+int static_evals[MAX_SEARCH_PLY + 1];
+
 // The evaluation the full search reads.
-int static_score() { return use_full_eval ? cached_full_eval(keys[ply]) : evaluate_unchecked(); }
+int raw_static_score() { return use_full_eval ? cached_full_eval(keys[ply]) : evaluate_unchecked(); }
+
+int &correction_slot() {
+    uint64_t k = piece_bits[WHITE][PAWN] * 0x9E3779B97F4A7C15ull ^
+                 piece_bits[BLACK][PAWN] * 0xC2B2AE3D27D4EB4Full;
+    return correction[side][(k >> 40) & (CORRECTION_SLOTS - 1)];
+}
+
+int static_score() {
+    int raw = raw_static_score();
+    return use_correction ? raw + correction_slot() / CORRECTION_GRAIN : raw;
+}
+
+// Moves the slot toward the difference the search found, more for a deeper
+// search.
+void correct_static_score(int searched, int corrected_eval, int depth) {
+    int &slot = correction_slot();
+    int raw = corrected_eval - slot / CORRECTION_GRAIN;
+    int weight = depth + 1 < 16 ? depth + 1 : 16;
+    int target = (searched - raw) * CORRECTION_GRAIN;
+    int v = (slot * (256 - weight) + target * weight) / 256;
+    slot = v > CORRECTION_LIMIT ? CORRECTION_LIMIT : v < -CORRECTION_LIMIT ? -CORRECTION_LIMIT : v;
+}
+
+// Whether the static score rose since the side to move last moved: a
+// position getting better is pruned and reduced less.
+bool improving_at(int static_eval) {
+    if (static_eval == NO_EVAL) return false;
+    int before = ply >= 2 ? static_evals[ply - 2] : NO_EVAL;
+    if (before == NO_EVAL && ply >= 4) before = static_evals[ply - 4];
+    return before == NO_EVAL || static_eval > before;
+}
 
 bool in_check_now() {
     uint64_t king = piece_bits[side][KING];
@@ -507,9 +550,11 @@ int table_cut(int alpha, int beta, int depth, bool pv_node, Move *table_move,
 // and deeper nodes; less on the principal variation, for killers and
 // counters and for quiet moves with a good history, more for a bad one
 // and for losing captures (ordered below every quiet move).
-int late_move_reduction(int depth, int legal, int order, bool pv_node, bool table_capture) {
+int late_move_reduction(int depth, int legal, int order, bool pv_node, bool table_capture,
+                        bool improving) {
     int r = reduction_table[depth < 63 ? depth : 63][legal < 63 ? legal : 63];
     if (pv_node) --r;
+    if (!improving && use_improving) ++r;
     if (table_capture) ++r;
     if (order >= ORDER_KILLER)
         --r;
@@ -552,6 +597,8 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     // Evaluated before the probe, as in the capture search: the table
     // cuts few of these nodes, and the bucket arrives meanwhile.
     int static_eval = in_check ? -INFINITE_SCORE : static_score();
+    static_evals[ply] = in_check ? NO_EVAL : static_eval;
+    bool improving = use_improving && !in_check && improving_at(static_eval);
     Move table_move = NO_MOVE;
     const TableEntry *entry = nullptr;
     bool excluding = !is_empty_move(excluded[ply]);
@@ -572,7 +619,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
 
     if (!full_width_search && !pv_node && !in_check && !excluding && beta < MATE_BOUND &&
         beta > -MATE_BOUND) {
-        if (use_futility && depth <= 6 && estimate - 85 * depth >= beta) return estimate;
+        if (use_futility && depth <= 6 && estimate - 85 * (depth - improving) >= beta) return estimate;
         // Far below alpha near the leaves: when the captures cannot bring
         // the score back either, the node fails low without its quiet moves.
         if (use_futility && depth <= 2 && estimate + RAZOR_BASE + RAZOR_STEP * depth <= alpha) {
@@ -644,7 +691,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         } else {
             if (use_reductions && !full_width_search && depth >= 3 && !in_check && !gives_check &&
                 (quiet || order < 0))
-                reduction = late_move_reduction(depth, legal, order, pv_node, table_capture);
+                reduction = late_move_reduction(depth, legal, order, pv_node, table_capture, improving);
             x = -search(-alpha - 1, -alpha, next_depth - reduction, gives_check, true);
             if (x > alpha && reduction > 0)
                 x = -search(-alpha - 1, -alpha, next_depth, gives_check, true);
@@ -674,6 +721,13 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     if (legal == 0) return excluding ? alpha : in_check ? -MATE + ply : 0;
     if (best == -INFINITE_SCORE) best = alpha;  // every legal move was pruned
     int bound = best >= beta ? BOUND_LOWER : best > original_alpha ? BOUND_EXACT : BOUND_UPPER;
+    // A bound that points the way the static score already lies says
+    // nothing of its error.
+    if (use_correction && !in_check && !excluding && !full_width_search &&
+        (is_empty_move(best_move) || is_quiet(best_move)) && best > -MATE_BOUND &&
+        best < MATE_BOUND && !(bound == BOUND_LOWER && best <= static_eval) &&
+        !(bound == BOUND_UPPER && best >= static_eval))
+        correct_static_score(best, static_eval, depth);
     if (use_table && !excluding) tt_store(keys[ply], best_move, tt_score_in(best, ply), depth, bound);
     return best;
 }
@@ -743,6 +797,7 @@ void full_clear_history() {
     std::memset(capture_history, 0, sizeof capture_history);
     std::memset(counter_moves, 0, sizeof counter_moves);
     std::memset(follow_up, 0, sizeof follow_up);
+    std::memset(correction, 0, sizeof correction);
 }
 
 void full_deepen(const SearchListener &listener) {
