@@ -32,3 +32,5 @@ constexpr bool use_table_estimate = (without_techniques & 4096) == 0;
 constexpr bool use_correction = (without_techniques & 8192) == 0;
 // Less pruning and reduction where the static score is rising.
 constexpr bool use_improving = (without_techniques & 16384) == 0;
+// The capture search's results kept in the transposition table.
+constexpr bool use_capture_store = (without_techniques & 32768) == 0;

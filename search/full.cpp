@@ -395,11 +395,19 @@ int quiescence_full(int alpha, int beta, bool checks = false) {
             bound == BOUND_EXACT)
             return s;
     }
+    // The capture search's result is kept at depth 0 where it overwrites
+    // nothing deeper about the position.
+    bool keep = use_table && use_capture_store && !full_width_search &&
+                (entry == nullptr || entry->depth == 0);
     // The table's bound says more than the static score where it lies
     // beyond it on the side it bounds.
     stand = table_estimate(stand, entry);
-    if (stand >= beta) return stand;
-    int best = stand;
+    if (stand >= beta) {
+        if (keep) tt_store(keys[ply], NO_MOVE, tt_score_in(stand, ply), 0, BOUND_LOWER);
+        return stand;
+    }
+    int best = stand, original_alpha = alpha;
+    Move best_move = NO_MOVE;
     if (stand > alpha) alpha = stand;
 
     generate_captures();
@@ -415,16 +423,23 @@ int quiescence_full(int alpha, int beta, bool checks = false) {
         if (!play(m)) continue;
         int x = -quiescence_full(-beta, -alpha);
         unmake_move();
-        if (improves(x, m, best, alpha, beta)) return best;
-    }
-    if (!checks) return best;
-    generate_quiet_checks();
-    for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
-        Move m = move_stack[i].move;
-        if (exchange_value(m) < 0 || !play(m)) continue;
-        int x = -quiescence_evasions(-beta, -alpha);
-        unmake_move();
+        if (x > alpha) best_move = m;
         if (improves(x, m, best, alpha, beta)) break;
+    }
+    if (checks && best < beta) {
+        generate_quiet_checks();
+        for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
+            Move m = move_stack[i].move;
+            if (exchange_value(m) < 0 || !play(m)) continue;
+            int x = -quiescence_evasions(-beta, -alpha);
+            unmake_move();
+            if (x > alpha) best_move = m;
+            if (improves(x, m, best, alpha, beta)) break;
+        }
+    }
+    if (keep) {
+        int bound = best >= beta ? BOUND_LOWER : best > original_alpha ? BOUND_EXACT : BOUND_UPPER;
+        tt_store(keys[ply], best_move, tt_score_in(best, ply), 0, bound);
     }
     return best;
 }
