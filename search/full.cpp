@@ -113,16 +113,14 @@ int &correction_slot() {
     return correction[side][(k >> 40) & (CORRECTION_SLOTS - 1)];
 }
 
-int static_score() {
-    int raw = raw_static_score();
-    return use_correction ? raw + correction_slot() / CORRECTION_GRAIN : raw;
-}
+int corrected(int raw) { return use_correction ? raw + correction_slot() / CORRECTION_GRAIN : raw; }
 
-// Moves the slot toward the difference the search found, more for a deeper
-// search.
-void correct_static_score(int searched, int corrected_eval, int depth) {
+int static_score() { return corrected(raw_static_score()); }
+
+// Moves the slot toward the difference the search found between its score
+// and the uncorrected static score, more for a deeper search.
+void correct_static_score(int searched, int raw, int depth) {
     int &slot = correction_slot();
-    int raw = corrected_eval - slot / CORRECTION_GRAIN;
     int weight = depth + 1 < 16 ? depth + 1 : 16;
     int target = (searched - raw) * CORRECTION_GRAIN;
     int v = (slot * (256 - weight) + target * weight) / 256;
@@ -611,7 +609,10 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     }
     // Evaluated before the probe, as in the capture search: the table
     // cuts few of these nodes, and the bucket arrives meanwhile.
-    int static_eval = in_check ? -INFINITE_SCORE : static_score();
+    // The uncorrected score is kept for the correction's update: the
+    // search below may move the correction.
+    int raw_eval = in_check ? -INFINITE_SCORE : raw_static_score();
+    int static_eval = in_check ? -INFINITE_SCORE : corrected(raw_eval);
     static_evals[ply] = in_check ? NO_EVAL : static_eval;
     bool improving = use_improving && !in_check && improving_at(static_eval);
     Move table_move = NO_MOVE;
@@ -742,7 +743,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         (is_empty_move(best_move) || is_quiet(best_move)) && best > -MATE_BOUND &&
         best < MATE_BOUND && !(bound == BOUND_LOWER && best <= static_eval) &&
         !(bound == BOUND_UPPER && best >= static_eval))
-        correct_static_score(best, static_eval, depth);
+        correct_static_score(best, raw_eval, depth);
     if (use_table && !excluding) tt_store(keys[ply], best_move, tt_score_in(best, ply), depth, bound);
     return best;
 }
