@@ -137,9 +137,13 @@ TEST(FullSearch, FiftyMoveRuleInsideTheSearch) {
     EXPECT_EQ(r.score, mate_in(1));
 }
 
+// Clearing the table forgets everything a search learnt (its entries, the
+// move-order histories, the static score's corrections by pawns): a
+// search of another position in between leaves no trace.
 TEST(FullSearch, DeterministicFromAnEmptyTable) {
     const char *fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
     Result a = search_fen(fen, 8);
+    search_fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q2/PPPBBPpP/R3K2R w KQkq - 0 2", 8);
     Result b = search_fen(fen, 8);
     EXPECT_EQ(a.move, b.move);
     EXPECT_EQ(a.score, b.score);
