@@ -2,8 +2,10 @@
 // table, with null-move pruning, late-move reductions and pruning,
 // futility, razoring and mate-distance pruning, a check extension, and moves ordered
 // by the table's move, captures by victim and attacker, killers, counter
-// moves and history; a capture search that drops losing captures and,
-// at its first ply, tries the quiet moves that check.
+// moves and history; a static score corrected by what searches found for
+// the same pawns; a capture search that drops losing captures, keeps its
+// results in the table and, at its first ply, tries the quiet moves that
+// check.
 #include "full.h"
 
 #include <cmath>
@@ -107,6 +109,8 @@ int static_evals[MAX_SEARCH_PLY + 1];
 // The evaluation the full search reads.
 int raw_static_score() { return use_full_eval ? cached_full_eval(keys[ply]) : evaluate_unchecked(); }
 
+// The slot for the side to move and the pawns on the board, by a
+// multiplicative hash of the two sides' pawn sets (its high bits mix best).
 int &correction_slot() {
     uint64_t k = piece_bits[WHITE][PAWN] * 0x9E3779B97F4A7C15ull ^
                  piece_bits[BLACK][PAWN] * 0xC2B2AE3D27D4EB4Full;
