@@ -117,7 +117,12 @@ int &correction_slot() {
     return correction[side][(k >> 40) & (CORRECTION_SLOTS - 1)];
 }
 
-int corrected(int raw) { return use_correction ? raw + correction_slot() / CORRECTION_GRAIN : raw; }
+// A search of full width (a mate search) leaves the correction out, as it
+// leaves out earlier searches' table entries: its scores do not depend on
+// what searches before it found.
+int corrected(int raw) {
+    return use_correction && !full_width_search ? raw + correction_slot() / CORRECTION_GRAIN : raw;
+}
 
 int static_score() { return corrected(raw_static_score()); }
 
