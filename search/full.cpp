@@ -102,8 +102,8 @@ constexpr int CORRECTION_SLOTS = 1 << 14;
 constexpr int CORRECTION_GRAIN = 256;
 constexpr int CORRECTION_LIMIT = 64 * CORRECTION_GRAIN;
 int correction[2][CORRECTION_SLOTS];
-// The corrected static score at each ply of the line, NO_EVAL in check.
-constexpr int NO_EVAL = -32000;
+// The corrected static score at each ply of the line, -INFINITE_SCORE in
+// check.
 int static_evals[MAX_SEARCH_PLY + 1];
 
 // The evaluation the full search reads.
@@ -136,13 +136,12 @@ void correct_static_score(int searched, int raw, int depth) {
     slot = v > CORRECTION_LIMIT ? CORRECTION_LIMIT : v < -CORRECTION_LIMIT ? -CORRECTION_LIMIT : v;
 }
 
-// Whether the static score rose since the side to move last moved: a
-// position getting better is pruned and reduced less.
+// Whether the static score (of a node not in check) rose since the side to
+// move last moved: a position getting better is pruned and reduced less.
 bool improving_at(int static_eval) {
-    if (static_eval == NO_EVAL) return false;
-    int before = ply >= 2 ? static_evals[ply - 2] : NO_EVAL;
-    if (before == NO_EVAL && ply >= 4) before = static_evals[ply - 4];
-    return before == NO_EVAL || static_eval > before;
+    int before = ply >= 2 ? static_evals[ply - 2] : -INFINITE_SCORE;
+    if (before == -INFINITE_SCORE && ply >= 4) before = static_evals[ply - 4];
+    return before == -INFINITE_SCORE || static_eval > before;
 }
 
 bool in_check_now() {
@@ -621,8 +620,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     // The uncorrected score is kept for the correction's update: the
     // search below may move the correction.
     int raw_eval = in_check ? -INFINITE_SCORE : raw_static_score();
-    int static_eval = in_check ? -INFINITE_SCORE : corrected(raw_eval);
-    static_evals[ply] = in_check ? NO_EVAL : static_eval;
+    int static_eval = static_evals[ply] = in_check ? raw_eval : corrected(raw_eval);
     bool improving = use_improving && !in_check && improving_at(static_eval);
     Move table_move = NO_MOVE;
     const TableEntry *entry = nullptr;
