@@ -136,7 +136,7 @@ void clear_hash_table();
 // the book draws from), favouring the better ones. The range offered:
 // the top is the full search at full strength.
 constexpr int WEAKEST_ELO = 800;
-constexpr int STRONGEST_ELO = 2100;
+constexpr int STRONGEST_ELO = 2300;
 extern int playing_elo;  // 0: full strength
 // 0 turns the limit off; other values are taken into the range.
 void set_playing_strength(int elo);

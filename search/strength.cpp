@@ -36,8 +36,9 @@ constexpr Level levels[] = {
     {1400, SEARCH_CLASSIC, 29000, 3, 26},
     {1600, SEARCH_CLASSIC, 130000, 2, 16},
     {1800, SEARCH_CLASSIC, 1500000, 2, 8},
-    {1900, SEARCH_FULL, 60000, 2, 5},
-    {2000, SEARCH_FULL, 400000, 2, 3},
+    {1900, SEARCH_FULL, 20000, 2, 6},
+    {2000, SEARCH_FULL, 60000, 2, 5},
+    {2200, SEARCH_FULL, 400000, 2, 3},
     {STRONGEST_ELO, SEARCH_FULL, 0, 1, 1},
 };
 constexpr int LEVEL_COUNT = int(sizeof levels / sizeof levels[0]);

@@ -18,7 +18,7 @@ namespace {
 
 const SearchListener silent = {nullptr, nullptr, nullptr};
 
-constexpr int LEVELS[] = {WEAKEST_ELO, 1000, 1200, 1400, 1600, 1800, 1900, 2000, STRONGEST_ELO};
+constexpr int LEVELS[] = {WEAKEST_ELO, 1000, 1200, 1400, 1600, 1800, 1900, 2000, 2100, 2200, STRONGEST_ELO};
 
 // Positions of a quiet middle game, where several moves are close.
 constexpr const char *QUIET[] = {
