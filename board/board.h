@@ -101,6 +101,9 @@ void push_promotions(int from, int to, int flags);
 int make_move(Move move);  // 1 when made, 0 when refused (nothing changed)
 void unmake_move();
 int is_attacked(int square, int color);
+// Where the rook of a castling move stands before and after it, by the
+// king's destination square (the move's `to`).
+void castle_rook_squares(int king_to, int *rook_from, int *rook_to);
 // Every man of either colour in `occupied` that attacks the square, with
 // the lines drawn through `occupied` only: lifting men off it uncovers
 // the ones behind them (an exchange worked out in advance).

@@ -24,18 +24,27 @@ PositionRecord record_of_position(int white_score, int fullmove) {
     return r;
 }
 
+int record_men(const PositionRecord &r, int squares[32], int men[32]) {
+    if (__builtin_popcountll(r.occupied) > 32) return -1;
+    int n = 0;
+    for (uint64_t b = r.occupied; b != 0; b &= b - 1, ++n) {
+        squares[n] = __builtin_ctzll(b);
+        men[n] = (r.men[n / 2] >> (4 * (n % 2))) & 15;
+        if (men[n] >= 12) return -1;
+    }
+    return n;
+}
+
 // Through the FEN loader, which checks everything a position needs.
 bool install_record(const PositionRecord &r) {
-    if (__builtin_popcountll(r.occupied) > 32) return false;
-    int color[64], piece[64], n = 0;
-    for (int s = 0; s < 64; ++s) {
-        color[s] = piece[s] = EMPTY;
-        if ((r.occupied >> s & 1) == 0) continue;
-        int code = (r.men[n / 2] >> (4 * (n % 2))) & 15;
-        ++n;
-        if (code >= 12) return false;
-        color[s] = code / 6;
-        piece[s] = code % 6;
+    int squares[32], men[32];
+    int n = record_men(r, squares, men);
+    if (n < 0) return false;
+    int color[64], piece[64];
+    for (int s = 0; s < 64; ++s) color[s] = piece[s] = EMPTY;
+    for (int i = 0; i < n; ++i) {
+        color[squares[i]] = men[i] / 6;
+        piece[squares[i]] = men[i] % 6;
     }
     // Written out and read back, so that a damaged record meets every
     // check the loader makes.

@@ -30,6 +30,9 @@ constexpr uint8_t RESULT_BLACK_WON = 0, RESULT_DRAW = 1, RESULT_WHITE_WON = 2;
 // The board's position as a record, with the score from White's view; the
 // result is filled in when the game ends.
 PositionRecord record_of_position(int white_score, int fullmove);
+// The men of a record in ascending square order: their squares and codes
+// (colour * 6 + piece); returns how many, or -1 for a damaged record.
+int record_men(const PositionRecord &r, int squares[32], int men[32]);
 // Sets the board up from a record; false (the board untouched) when the
 // record holds no legal position.
 bool install_record(const PositionRecord &r);

@@ -77,8 +77,12 @@ int run_worker(const RunSettings &s, int worker) {
     }
     prepare_selfplay(s.hash_megabytes);
     std::vector<PositionRecord> kept;
-    // A stop ends the run after the game under way, which is kept whole.
-    while (!stop_requested) {
+    // A stop ends the run after the game under way, which is kept whole. A
+    // worker's share of the target ends it at the first game that reaches
+    // it, so a run with a target holds the same games however it was
+    // stopped and resumed on the way.
+    long long share = (s.positions + s.workers - 1) / s.workers;
+    while (!stop_requested && (s.positions == 0 || w.positions < share)) {
         kept.clear();
         long long number = w.games * s.workers + worker;
         GameOutcome g = play_selfplay_game(game_seed(s.seed, number), s.game, &kept);
@@ -172,10 +176,9 @@ int run_generator(const RunSettings &s) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         while (waitpid(-1, nullptr, WNOHANG) > 0) --running;
         auto now = std::chrono::steady_clock::now();
-        bool reached = s.positions > 0 && totals(s).positions >= s.positions;
-        if (stop_requested || reached) {
+        if (stop_requested) {
             for (pid_t pid : children) kill(pid, SIGTERM);
-            stop_requested = 1;
+            stop_requested = 0;  // told once
         }
         if (now - last_report >= std::chrono::seconds(s.report_seconds) || running == 0) {
             report(totals(s), first.positions, std::chrono::duration<double>(now - start).count());
