@@ -167,7 +167,7 @@ TEST_F(Network, TheBuiltInNetworkLoadsAndScores) {
 std::string write_file(const std::string &name, const std::vector<unsigned char> &bytes) {
     std::string path = testing::TempDir() + name;
     std::FILE *f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
     return path;
 }
