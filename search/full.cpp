@@ -14,6 +14,7 @@
 #include "../board/board.h"
 #include "../eval/eval.h"
 #include "ablation.h"
+#include "accumulators.h"
 #include "eval_cache.h"
 #include "abort.h"
 #include "key.h"
@@ -107,7 +108,10 @@ int correction[2][CORRECTION_SLOTS];
 int static_evals[MAX_SEARCH_PLY + 1];
 
 // The evaluation the full search reads.
-int raw_static_score() { return use_full_eval ? cached_full_eval(keys[ply]) : evaluate_unchecked(); }
+int raw_static_score() {
+    if (network_in_use) return cached_network_eval(keys[ply]);
+    return use_full_eval ? cached_full_eval(keys[ply]) : evaluate_unchecked();
+}
 
 // The slot for the side to move and the pawns on the board, by a
 // multiplicative hash of the two sides' pawn sets (its high bits mix best).
@@ -340,7 +344,12 @@ bool play(Move m) {
     if (!make_move(m)) return false;
     keys[ply] = key_after_move(keys[ply - 1]);
     tt_prefetch(keys[ply]);
-    if (use_full_eval) eval_cache_prefetch(keys[ply]);
+    if (network_in_use) {
+        accumulator_after_move();
+        eval_slot_prefetch(keys[ply]);
+    } else if (use_full_eval) {
+        eval_cache_prefetch(keys[ply]);
+    }
     null_at[ply] = false;
     reached_by[ply] = m;
     moved_man[ply] = opponent * 6 + square_piece[int(m.to)];
@@ -515,6 +524,7 @@ bool null_move_cuts(int beta, int depth, int static_eval) {
     make_null_move(&record);
     null_at[ply] = true;
     keys[ply] = key_after_null_move(keys[ply - 1], ep_before);
+    if (network_in_use) accumulator_after_null_move();
     reached_by[ply] = NO_MOVE;
     doubled[ply] = doubled[ply - 1];
     int x = -search(-beta, -beta + 1, depth - 1 - r, false, false);
@@ -786,6 +796,8 @@ void prepare() {
     selective_depth = 0;
     keys[0] = position_key();
     reached_by[0] = NO_MOVE;
+    decide_evaluation();
+    if (network_in_use) accumulators_at_root();
 }
 
 bool root_in_check;

@@ -103,6 +103,18 @@ extern bool full_width_search;
 extern int selective_depth;
 int hash_permille_full();
 
+// ---- the full search's evaluation (accumulators.cpp) ----
+// The full search evaluates with the learned network (on) or with the
+// hand-written full evaluation (off, the default); at a limited strength always with
+// the hand-written one, with which the levels were measured. The classic
+// search has an evaluation of its own. Both are set between searches.
+extern bool use_network;
+void set_network_evaluation(bool on);
+// Loads the network from a file (an empty name: the one built into the
+// program); nullptr when it is in use, else why it was refused, and the
+// network before it stays.
+const char *use_network_file(const char *path);
+
 // ---- full mode's time use (timeman.cpp) ----
 // The game clock as the front end last heard it: the engine's time left,
 // its increment and the moves to the next time control (0: the rest of
