@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../book/book.h"
 #include "frontend.h"
 
 namespace {
@@ -17,8 +18,9 @@ constexpr const char *USAGE =
     "UCI plays the full search; the console and XBoard play the classic one\n"
     "unless told \"search full\" (XBoard: option Search=full).\n"
     "\n"
-    "The opening book is book.txt in the working directory or, when there is\n"
-    "none there, beside the program.\n"
+    "The opening book is the first book.txt found in the working directory,\n"
+    "beside the program, or in the installed data folder:\n"
+    "%s\n"
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
@@ -35,7 +37,7 @@ int refuse(const char *why, const char *argument) {
 int run_arguments(int argc, char **argv) {
     if (argc > 2) return refuse("one argument at most", argv[2]);
     if (std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(USAGE, stdout);
+        std::printf(USAGE, *installed_data_directory() ? installed_data_directory() : "(none)");
         return 0;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
