@@ -31,11 +31,15 @@ while IFS=';' read -r args status out err; do
   fi
 done <<'EOF'
 --version;0;VORN 1.81a;
---help;0;Usage: vorn \[--help | --version\];
+--help;0;Usage: vorn \[bench \[DEPTH\] | --help | --version\];
 -h;2;;^vorn: unknown argument: -h$
 --versions;2;;^vorn: unknown argument: --versions$
 xboard;2;;^vorn: unknown argument: xboard$
 --help --version;2;;^vorn: one argument at most: --version$
+bench 0;2;;^vorn: bench takes a depth from 1 to 32: 0$
+bench 33;2;;^vorn: bench takes a depth from 1 to 32: 33$
+bench 6x;2;;^vorn: bench takes a depth from 1 to 32: 6x$
+bench 6 7;2;;^vorn: bench takes one depth at most: 7$
 EOF
 "$vorn" --version >"$work/out"
 [ "$(cat "$work/out")" = "VORN 1.81a" ] || fail "--version prints more than its line: $(cat "$work/out")"
@@ -43,6 +47,27 @@ EOF
 for word in xboard uci book.txt README.md; do
   grep -q "$word" "$work/out" || fail "--help does not mention $word"
 done
+
+# ---- the command line's bench, as OpenBench runs it: status 0, the last
+# line "NODES nodes NPS nps", the same nodes every run. Its signatures are
+# pinned: a change of UCI's default search pins them anew. The default
+# depth is left out under the sanitizers, where it would take minutes.
+bench_signature() {
+  local depth=$1 expected=$2
+  (cd "$work" && "$vorn" bench $depth) >"$work/bench" 2>"$work/err"
+  local status=$?
+  [ $status -eq 0 ] || fail "vorn bench $depth: status $status: $(cat "$work/err")"
+  last=$(tail -n 1 "$work/bench")
+  [[ $last =~ ^([0-9]+)\ nodes\ ([0-9]+)\ nps$ ]] || { fail "vorn bench $depth: last line '$last'"; return; }
+  [ "${BASH_REMATCH[1]}" = "$expected" ] ||
+    fail "vorn bench $depth: ${BASH_REMATCH[1]} nodes, pinned $expected"
+}
+bench_signature 6 45994
+sed -E 's/, [0-9]+ ms,/,/; $d' "$work/bench" >"$work/bench.first"
+bench_signature 6 45994
+sed -E 's/, [0-9]+ ms,/,/; $d' "$work/bench" | cmp -s - "$work/bench.first" ||
+  fail "vorn bench 6 differs from run to run"
+[ -z "${VORN_SANITIZED:-}" ] && bench_signature "" 4845396
 
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"

@@ -86,11 +86,15 @@ run_make uninstall PREFIX=/usr DESTDIR="$stage"
 left=$(find "$stage" -type f)
 [ -z "$left" ] || fail "make uninstall left $left"
 
-# ---- OpenBench's build: the engine at the path it names.
+# ---- OpenBench's build: the engine at the path it names, by the compiler
+# CXX names (in a build folder of its own: a new compiler starts afresh).
 mkdir -p "$work/ob"
-run_make EXE="$work/ob/vorn-candidate"
+compiler=$(command -v g++)
+build=$work/ob-build run_make EXE="$work/ob/vorn-candidate" CXX="$compiler"
 [ -x "$work/ob/vorn-candidate" ] && [ "$("$work/ob/vorn-candidate" --version)" = "VORN 1.81a" ] ||
   fail "make EXE=path left no engine at the path"
+grep -qx "CMAKE_CXX_COMPILER:STRING=$compiler" "$work/ob-build/CMakeCache.txt" ||
+  fail "make CXX=$compiler built with $(grep CMAKE_CXX_COMPILER: "$work/ob-build/CMakeCache.txt")"
 
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"
