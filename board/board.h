@@ -67,8 +67,42 @@ bool board_is_ok();
 // with a whole search line on top of it. Called before every game move.
 void make_room_for_game_move();
 
+// ---- castling (castling.cpp) ----
+// A castling right belongs to one rook. Right i (bit 1 << i of
+// castle_rights: White's king side, White's queen side, Black's king side,
+// Black's queen side) moves the king from its square to the g or c file and
+// its rook to the f or d file, whatever files they start on (Chess960).
+// The rules are fixed for a game: install_position sets those of standard
+// chess, and a position with rooks elsewhere sets its own after it.
+struct CastlingRule {
+    int king_from, king_to, rook_from, rook_to;
+    uint64_t must_be_empty;  // the squares both men cross or reach, but for their own
+    uint64_t king_passes;    // the squares the king crosses before it arrives
+};
+extern CastlingRule castling_rules[4];
+// By square: the rights that stay when a man leaves or reaches the square.
+extern int castle_keep_mask[64];
+// 1 when some right's king or rook does not stand where standard chess has
+// them (e1/e8, the corners).
+extern int chess960_castling;
+// The right that a castling move with the king arriving on `king_to` uses.
+inline int castling_index(int king_to) { return (king_to < 8 ? 2 : 0) | ((king_to & 7) == 2); }
+// Sets the rules for the rooks on the squares given, by right (-1: the
+// corner), and the kings where they stand now.
+void set_castling_rooks(const int rook_square[4]);
+
+// The FEN of Chess960 start position `number` (0..959, in the usual
+// numbering: 518 is the standard one), castling in X-FEN; nullptr for a
+// number out of range (chess960.cpp). Valid until the next call.
+constexpr int CHESS960_STARTS = 960;
+const char *chess960_start_fen(int number);
+
 // ---- notation (notation.cpp, san.cpp) ----
 // Coordinate notation, as the engine writes moves: e2e4, e1g1, e7e8q.
+// While castle_as_king_takes_rook is 1, castling is written as the king
+// taking its own rook (e1h1), the form Chess960 needs; the parsers read
+// both forms whatever it is.
+extern int castle_as_king_takes_rook;
 const char *move_to_text(Move move);
 // The index in move_stack of the ply-0 move the text names, or -1; only a
 // lower-case promotion letter counts (anything else is a queen), and the
@@ -130,8 +164,15 @@ int has_legal_move();
 // Installs the position when the FEN is sound and returns nullptr; else
 // returns a message naming the fault and leaves the position untouched.
 // The installed position has no moves played; its move list is not
-// generated.
+// generated. Castling is read in X-FEN (KQkq: the outermost rook on that
+// side of the king; a file letter: the rook on that file) and in
+// Shredder-FEN (HAha), so Chess960 positions load too.
 const char *load_fen(const char *fen);
+// The castling field of the position as a FEN writes it: X-FEN (KQkq, a
+// rook's file for one that is not the outermost on its side of the king),
+// or with `shredder` Shredder-FEN (every right by its rook's file, HAha);
+// "-" when no right is left. Valid until the next call.
+const char *castling_field(int shredder);
 
 // ---- perft (perft.cpp) ----
 // Leaf positions of the legal move tree `depth` plies below the position,
