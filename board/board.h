@@ -90,6 +90,13 @@ inline int castling_index(int king_to) { return (king_to < 8 ? 2 : 0) | ((king_t
 // Sets the rules for the rooks on the squares given, by right (-1: the
 // corner), and the kings where they stand now.
 void set_castling_rooks(const int rook_square[4]);
+// Where the rook of a castling move stands before and after it, by the
+// king's destination square (the move's `to`).
+inline void castle_rook_squares(int king_to, int *rook_from, int *rook_to) {
+    const CastlingRule &rule = castling_rules[castling_index(king_to)];
+    *rook_from = rule.rook_from;
+    *rook_to = rule.rook_to;
+}
 
 // The FEN of Chess960 start position `number` (0..959, in the usual
 // numbering: 518 is the standard one), castling in X-FEN; nullptr for a
@@ -168,11 +175,21 @@ int has_legal_move();
 // side of the king; a file letter: the rook on that file) and in
 // Shredder-FEN (HAha), so Chess960 positions load too.
 const char *load_fen(const char *fen);
-// The castling field of the position as a FEN writes it: X-FEN (KQkq, a
-// rook's file for one that is not the outermost on its side of the king),
-// or with `shredder` Shredder-FEN (every right by its rook's file, HAha);
-// "-" when no right is left. Valid until the next call.
+// The castling field of the position as a FEN writes it (fen_write.cpp):
+// X-FEN (KQkq, a rook's file for one that is not the outermost on its side
+// of the king), or with `shredder` Shredder-FEN (every right by its rook's
+// file, HAha); "-" when no right is left. Valid until the next call.
 const char *castling_field(int shredder);
+// The FEN of the position (fen_write.cpp), with `fullmove` as its move
+// number (the board does not count moves); the text stays valid until the
+// next call. The en-passant square is written after every double step, as
+// the board keeps it; castling in X-FEN (castling_field(0)).
+const char *position_to_fen(int fullmove);
+// The same for a position given by its parts (squares as the board numbers
+// them, -1 for no en-passant square), which need not be a legal one; the
+// rights are those of standard chess (KQkq).
+const char *fen_of(const int color[64], const int piece[64], int to_move, int castling,
+                   int en_passant, int halfmoves, int fullmove);
 
 // ---- perft (perft.cpp) ----
 // Leaf positions of the legal move tree `depth` plies below the position,

@@ -240,25 +240,3 @@ const char *load_fen(const char *fen) {
     set_castling_rooks(f.castle_rook);
     return nullptr;
 }
-
-const char *castling_field(int shredder) {
-    static char text[5];
-    char *out = text;
-    constexpr char standard_letters[5] = "KQkq";
-    for (int i = 0; i < 4; ++i) {
-        if (!(castle_rights & (1 << i))) continue;
-        const CastlingRule &rule = castling_rules[i];
-        int color = i < 2 ? WHITE : BLACK, row_start = rule.rook_from & 56;
-        // X-FEN's K or Q stands for the outermost rook on its side of the
-        // king; another rook there needs its file named.
-        bool outermost = true;
-        int step = rule.rook_from > rule.king_from ? 1 : -1;
-        for (int s = rule.rook_from + step; s >= row_start && s < row_start + 8; s += step)
-            if (square_color[s] == color && square_piece[s] == ROOK) outermost = false;
-        char file = char('a' + (rule.rook_from & 7) - (color == WHITE ? 32 : 0));
-        *out++ = (shredder || !outermost) ? file : standard_letters[i];
-    }
-    if (out == text) *out++ = '-';
-    *out = 0;
-    return text;
-}

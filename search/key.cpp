@@ -73,8 +73,9 @@ uint64_t key_after_move(uint64_t k) {
     if (flags & MOVE_EN_PASSANT) k ^= keys.piece[other][PAWN][mover == WHITE ? to + 8 : to - 8];
     if (flags & MOVE_CASTLE) {
         // The king's keys above stand for it; the rook's are added here.
-        const CastlingRule &rule = castling_rules[castling_index(to)];
-        k ^= keys.piece[mover][ROOK][rule.rook_from] ^ keys.piece[mover][ROOK][rule.rook_to];
+        int rook_from, rook_to;
+        castle_rook_squares(to, &rook_from, &rook_to);
+        k ^= keys.piece[mover][ROOK][rook_from] ^ keys.piece[mover][ROOK][rook_to];
     }
     k ^= castle_key(u.saved_castle_rights) ^ castle_key(castle_rights);
     if (u.saved_ep_square != -1) k ^= keys.ep[u.saved_ep_square];
