@@ -127,6 +127,17 @@ Move expected_reply(Move move);
 void print_xboard_thinking(int depth, int score);
 int search_centiseconds();
 
+// ---- Chess960 (game.cpp) ----
+// 1 while the game is one of Chess960: castling is written as the king
+// taking its rook (XBoard's move command writes O-O instead) and no book
+// is consulted (books are of standard chess).
+extern int chess960_game;
+void set_chess960_game(int on);
+// Whether the engine may take its move from the book now.
+bool book_allowed();
+// A Chess960 game from start position `number` (0-959).
+void start_chess960_game(int number);
+
 // ---- game moves shared by the loops (game.cpp) ----
 // Plays a move at the top level: ply back to 0, the new move list, the
 // result line. Returns 0 (nothing changed) when the move is illegal.
