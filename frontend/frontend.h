@@ -38,17 +38,25 @@ struct EngineOption {
     int min, max;
     const char *vars[OPTION_MAX_VARS];
     const char *(*apply)(int value);
+    // The XBoard command that already sets it (memory, hard and easy), or
+    // nullptr: under XBoard such an option is neither offered nor taken,
+    // so the GUI's own setting is the only one.
+    const char *xboard_command;
 };
 // Sets an option by name (any case) from its text value (check: true,
 // false, 1 or 0; combo: one of its choices, any case). On a refusal, `why`
 // says what was wrong, in a phrase without a full stop.
 bool set_engine_option(const std::string &name, const std::string &value, std::string *why);
+// The same for XBoard's "option" command, which refuses the options its
+// own commands set.
+bool set_xboard_option(const std::string &name, const std::string &value, std::string *why);
 int engine_option(const char *name);  // the value in effect
 // Every option back to its default (the first call puts all of them into
 // effect: the start-up does so before anything else).
 void reset_engine_options();
 void print_uci_options();             // the "option name ..." lines
-void print_xboard_option_features();  // the feature option="..." lines
+void print_xboard_option_features();  // the feature option="..." lines (not
+                                      // those an XBoard command sets)
 // OwnBook: 1 while the engine may play moves from its book.
 extern int own_book;
 // Ponder: 1 while the engine may think on the reply it expects (UCI: it
@@ -142,6 +150,9 @@ void set_input_source(std::FILE *stream);
 // own, so that no input makes the reader hold more. The text stays valid
 // until the next call.
 const char *read_word();
+// Gives back the word read_word just returned: the next read starts with
+// it (a command reads a word that turns out not to be its own).
+void put_back_word(const char *word);
 // A signed decimal integer after optional white space; saturates at the
 // 32-bit range. False when no digits follow (nothing but blanks and a
 // sign is consumed).

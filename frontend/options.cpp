@@ -32,7 +32,7 @@ const char *choose_search(int mode) {
 const char *size_hash(int megabytes) {
     static char why[120];
     if (set_hash_megabytes(megabytes)) return nullptr;
-    std::snprintf(why, sizeof why, "cannot allocate %d MB for the hash table; it stays at %d MB",
+    std::snprintf(why, sizeof why, "cannot allocate %d MB for the hash table; it has %d MB",
                   megabytes, hash_megabytes());
     return why;
 }
@@ -59,13 +59,13 @@ const char *show_lines(int lines) {
 }
 
 constexpr EngineOption engine_options[] = {
-    {"OwnBook", OPTION_CHECK, 1, 0, 1, {}, use_book},
-    {"Search", OPTION_COMBO, SEARCH_CLASSIC, 0, 1, {"classic", "full"}, choose_search},
-    {"Hash", OPTION_SPIN, HASH_DEFAULT_MB, 1, HASH_MAX_MB, {}, size_hash},
-    {"MultiPV", OPTION_SPIN, 1, 1, MAX_ROOT_LINES, {}, show_lines},
-    {"UCI_LimitStrength", OPTION_CHECK, 0, 0, 1, {}, limit_to_strength},
-    {"UCI_Elo", OPTION_SPIN, 1500, WEAKEST_ELO, STRONGEST_ELO, {}, choose_elo},
-    {"Ponder", OPTION_CHECK, 0, 0, 1, {}, allow_ponder},
+    {"OwnBook", OPTION_CHECK, 1, 0, 1, {}, use_book, nullptr},
+    {"Search", OPTION_COMBO, SEARCH_CLASSIC, 0, 1, {"classic", "full"}, choose_search, nullptr},
+    {"Hash", OPTION_SPIN, HASH_DEFAULT_MB, 1, HASH_MAX_MB, {}, size_hash, "memory"},
+    {"MultiPV", OPTION_SPIN, 1, 1, MAX_ROOT_LINES, {}, show_lines, nullptr},
+    {"UCI_LimitStrength", OPTION_CHECK, 0, 0, 1, {}, limit_to_strength, nullptr},
+    {"UCI_Elo", OPTION_SPIN, 1500, WEAKEST_ELO, STRONGEST_ELO, {}, choose_elo, nullptr},
+    {"Ponder", OPTION_CHECK, 0, 0, 1, {}, allow_ponder, "hard and easy"},
 };
 constexpr int OPTION_COUNT = int(sizeof engine_options / sizeof engine_options[0]);
 
@@ -145,6 +145,16 @@ bool set_engine_option(const std::string &name, const std::string &value, std::s
     return apply(i, v, why);
 }
 
+bool set_xboard_option(const std::string &name, const std::string &value, std::string *why) {
+    int i = option_index(name);
+    if (i != -1 && engine_options[i].xboard_command != nullptr) {
+        *why = std::string(engine_options[i].name) + " is set by " +
+               engine_options[i].xboard_command + " under XBoard";
+        return false;
+    }
+    return set_engine_option(name, value, why);
+}
+
 int engine_option(const char *name) {
     int i = option_index(name);
     return i == -1 ? 0 : values[i];
@@ -176,6 +186,7 @@ void print_uci_options() {
 // *classic /// full" (the default marked by the star).
 void print_xboard_option_features() {
     for (const EngineOption &o : engine_options) {
+        if (o.xboard_command != nullptr) continue;
         std::printf("feature option=\"%s ", o.name);
         if (o.kind == OPTION_CHECK) std::printf("-check %d", o.default_value);
         if (o.kind == OPTION_SPIN) std::printf("-spin %d %d %d", o.default_value, o.min, o.max);

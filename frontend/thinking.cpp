@@ -69,11 +69,13 @@ void note_completed_line(int, int) {
 
 void forget_completed_line() { completed_line[0] = completed_line[1] = NO_MOVE; }
 
-// A depth cut short may have changed the move, and then holds its line in
-// pv_table[0]; one that changed nothing may have left pv_length[0] at 0.
+// The reply is the one the last line shown for the move gave: a depth cut
+// short may have found another reply to the same move, which no line
+// showed. Only when it changed the move (or a level drew another line)
+// does pv_table[0] hold the move's line.
 Move expected_reply(Move move) {
-    if (pv_length[0] >= 2 && same_move(pv_table[0][0], move)) return pv_table[0][1];
     if (same_move(completed_line[0], move)) return completed_line[1];
+    if (pv_length[0] >= 2 && same_move(pv_table[0][0], move)) return pv_table[0][1];
     return NO_MOVE;
 }
 

@@ -121,8 +121,11 @@ void restart_time_budget();
 
 // ---- the transposition table (tt.cpp) ----
 // The table the full search shares its results through. Its size is set
-// here, never during a search: a size that cannot be allocated leaves the
-// old table in place and returns false. Size 0 means no table.
+// here, never during a search. The size in force is kept as it is (entries
+// and all); another size frees the old table before the new one is taken,
+// and a size that cannot be had gives the largest halving of it that can
+// (or no table when even 1 MB cannot) and returns false. Size 0 means no
+// table; sizes out of range are refused and change nothing.
 constexpr int HASH_DEFAULT_MB = 16;
 constexpr int HASH_MAX_MB = 4096;
 bool set_hash_megabytes(int megabytes);

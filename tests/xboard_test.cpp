@@ -225,4 +225,19 @@ TEST(XboardRepetition, CastlingRightsTakePart) {
               (std::vector<int>{13, 14, 16}));
 }
 
+// The table's size and pondering follow memory and hard/easy only: the
+// options that would set them are refused under XBoard.
+TEST(XBoard, MemoryAndPonderingFollowTheirOwnCommands) {
+    std::string out = run_session("memory 68\noption Hash=32\nhard\noption Ponder=0\n");
+    EXPECT_EQ(hash_megabytes(), 68);
+    EXPECT_EQ(ponder_allowed, 1);
+    EXPECT_EQ(out,
+              "Error (Hash is set by memory under XBoard): option Hash=32\n"
+              "Error (Ponder is set by hard and easy under XBoard): option Ponder=0\n");
+    out = run_session("easy\nmemory 3\n");
+    EXPECT_EQ(hash_megabytes(), 3);
+    EXPECT_EQ(ponder_allowed, 0);
+    reset_engine_options();
+}
+
 }  // namespace
