@@ -17,6 +17,7 @@ int search_mode = SEARCH_CLASSIC;
 std::jmp_buf search_abort_point;
 
 constexpr int MATE_BOUND = 9000;
+constexpr int MATE_SCORE = 10000;
 
 // The listener of the search under way; between searches one that does
 // nothing, so that a clock poll outside a search has one too.
@@ -139,6 +140,15 @@ int search_root_lines(int depth, int (*search_root)(int depth, int line)) {
     return root_lines[0].score;
 }
 
+int slowest_line_mate() {
+    int slowest = 0;
+    for (int k = 0; k < root_line_count; ++k) {
+        int s = root_lines[k].score, plies = MATE_SCORE - (s < 0 ? -s : s);
+        if (plies > slowest) slowest = plies;
+    }
+    return slowest;
+}
+
 static int classic_root(int depth, int) {
     following_pv = 1;
     return alpha_beta(-10000, 10000, depth);
@@ -152,7 +162,8 @@ static void deepen() {
         search_depth = d;
         int score = search_root_lines(d, classic_root);
         if (listener->depth_done != nullptr) listener->depth_done(d, score);
-        if (score > MATE_BOUND || score < -MATE_BOUND) break;
+        // Every line a mate: deeper searches change nothing.
+        if (slowest_line_mate() < MATE_SCORE - MATE_BOUND) break;
     }
 }
 

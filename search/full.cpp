@@ -842,8 +842,9 @@ void full_deepen(const SearchListener &listener) {
         if (listener.depth_done != nullptr) listener.depth_done(d, score);
         stable = same_move(pv_table[0][0], last_best) ? stable + 1 : 0;
         last_best = pv_table[0][0];
-        // A mate is sure once the depth covers its distance.
-        int mate_plies = MATE - (score < 0 ? -score : score);
+        // A mate is sure once the depth covers its distance; several
+        // lines deepen until each is such a mate.
+        int mate_plies = slowest_line_mate();
         if (mate_plies < 1000 && d > mate_plies) break;
         int best_share = depth_nodes > 0 && best_root_nodes > 0
                              ? int(best_root_nodes * 1000 / depth_nodes)

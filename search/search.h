@@ -81,6 +81,10 @@ extern int root_lines_wanted;  // 1..MAX_ROOT_LINES; the front end sets it
 // wanted, or fewer when the root has fewer legal moves.
 extern RootLine root_lines[MAX_ROOT_LINES];
 extern int root_line_count;
+// The plies to the slowest mate among those lines: above 1000 when one of
+// them is no mate. The search deepens until every line is a mate (a mate
+// for the first line leaves the others to deepen).
+int slowest_line_mate();
 
 // Which search search_engine_move runs: the classic tree, or the full
 // search with its transposition table, pruning and reductions.
