@@ -51,6 +51,10 @@ bool set_engine_option(const std::string &name, const std::string &value, std::s
 // own commands set.
 bool set_xboard_option(const std::string &name, const std::string &value, std::string *why);
 int engine_option(const char *name);  // the value in effect
+// On while the search under way is an analysis (XBoard analyze, UCI go
+// infinite): the strength limit then does not apply, as under
+// UCI_AnalyseMode, and every line shown is one the search found best.
+void set_analysis_search(bool on);
 // Every option back to its default (the first call puts all of them into
 // effect: the start-up does so before anything else).
 void reset_engine_options();
@@ -105,9 +109,11 @@ void print_moves(const Move *moves, int length);
 struct RootLine;
 void for_each_depth_line(int score, void (*print)(int line, const RootLine &found));
 // After a search at a limited strength that played a line below the best:
-// hands that line to `print` (as line 0), so the output shows the move
-// played with the score and line the search gave it.
-void for_line_played(void (*print)(int line, const RootLine &found));
+// prints the mark (a printf format of the level's Elo, the move and the
+// line's number, best 1) that says the level chose it, then hands that
+// line to `print` (as line 0), so the output shows the move played with
+// the score and line the search gave it, after the best line.
+void for_line_played(const char *mark, void (*print)(int line, const RootLine &found));
 // Whether the last choose_engine_move took its move from the book.
 extern int engine_move_from_book;
 // The line of the last completed depth is noted here by the front ends'

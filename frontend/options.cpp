@@ -38,18 +38,33 @@ const char *size_hash(int megabytes) {
 }
 
 // The strength limit is on or off, and its Elo is kept while it is off.
+// A level is for playing: an analysis (UCI_AnalyseMode, or the search
+// under way) is the full-strength search.
 int limit_strength = 0;
 int elo_asked = 1500;
+int analyse_mode = 0;
+bool analysis_search = false;
+
+void put_strength_in_force() {
+    bool limited = limit_strength && !analyse_mode && !analysis_search;
+    set_playing_strength(limited ? elo_asked : 0);
+}
 
 const char *limit_to_strength(int on) {
     limit_strength = on;
-    set_playing_strength(on ? elo_asked : 0);
+    put_strength_in_force();
     return nullptr;
 }
 
 const char *choose_elo(int elo) {
     elo_asked = elo;
-    if (limit_strength) set_playing_strength(elo);
+    put_strength_in_force();
+    return nullptr;
+}
+
+const char *choose_analyse_mode(int on) {
+    analyse_mode = on;
+    put_strength_in_force();
     return nullptr;
 }
 
@@ -65,6 +80,7 @@ constexpr EngineOption engine_options[] = {
     {"MultiPV", OPTION_SPIN, 1, 1, MAX_ROOT_LINES, {}, show_lines, nullptr},
     {"UCI_LimitStrength", OPTION_CHECK, 0, 0, 1, {}, limit_to_strength, nullptr},
     {"UCI_Elo", OPTION_SPIN, 1500, WEAKEST_ELO, STRONGEST_ELO, {}, choose_elo, nullptr},
+    {"UCI_AnalyseMode", OPTION_CHECK, 0, 0, 1, {}, choose_analyse_mode, "analyze"},
     {"Ponder", OPTION_CHECK, 0, 0, 1, {}, allow_ponder, "hard and easy"},
 };
 constexpr int OPTION_COUNT = int(sizeof engine_options / sizeof engine_options[0]);
@@ -143,6 +159,11 @@ bool set_engine_option(const std::string &name, const std::string &value, std::s
         return false;
     }
     return apply(i, v, why);
+}
+
+void set_analysis_search(bool on) {
+    analysis_search = on;
+    put_strength_in_force();
 }
 
 bool set_xboard_option(const std::string &name, const std::string &value, std::string *why) {

@@ -31,8 +31,11 @@ void for_each_depth_line(int score, void (*print)(int line, const RootLine &foun
     for (int k = 0; k < root_line_count && k < root_lines_wanted; ++k) print(k + 1, root_lines[k]);
 }
 
-void for_line_played(void (*print)(int line, const RootLine &found)) {
-    if (line_played > 0) print(0, root_lines[line_played]);
+void for_line_played(const char *mark, void (*print)(int line, const RootLine &found)) {
+    if (line_played == 0) return;
+    const RootLine &played = root_lines[line_played];
+    std::printf(mark, playing_elo, move_to_text(played.moves[0]), line_played + 1);
+    print(0, played);
 }
 
 namespace {
@@ -105,6 +108,6 @@ void choose_engine_move(int post_mode) {
     search_engine_move(how);
     // A move drawn below the best line is shown with its own line.
     depth_reported = root_lines_depth;
-    if (post_mode == POST_CONSOLE) for_line_played(console_line);
-    if (post_mode == POST_XBOARD) for_line_played(xboard_line);
+    if (post_mode == POST_CONSOLE) for_line_played("The %d level plays %s (line %d):\n", console_line);
+    if (post_mode == POST_XBOARD) for_line_played("# the %d level plays %s (line %d)\n", xboard_line);
 }

@@ -430,7 +430,7 @@ Move search_move(const GoRequest &go) {
     search_engine_move(how);
     full_width_search = false;
     depth_reported = root_lines_depth;
-    for_line_played(print_info_line);
+    for_line_played("info string the %d level plays %s (line %d)\n", print_info_line);
     restrict_root_moves(nullptr, 0);
     Move move = pv_table[0][0];
     report_move_played(move);
@@ -466,7 +466,9 @@ void cmd_go(const Words &words) {
     GoRequest go;
     for (size_t i = 1; i < words.size();) i = read_parameter(words, i, go);
     set_limits(go);
+    set_analysis_search(search.infinite && !search.pondering);
     Move move = search_move(go);
+    set_analysis_search(false);
     wait_for_stop();
     if (search.quit) return;
     print_bestmove(move);

@@ -554,7 +554,9 @@ void analyse() {
     time_limit_ms = INT_MAX;
     depth_limit = PLY_LIMIT;
     SearchListener how = {nullptr, print_xboard_thinking, analysis_poll};
+    set_analysis_search(true);
     search_engine_move(how);
+    set_analysis_search(false);
     time_limit_ms = saved_time;
     depth_limit = saved_depth;
     analysis_elapsed_cs = search_centiseconds();

@@ -162,8 +162,8 @@ TEST(MultiPv, TheOtherLinesDeepenPastAMate) {
         EXPECT_EQ(root_lines[0].score, 9999) << mode;
         EXPECT_LT(root_lines[1].score, 9000) << mode;
         // Once every line is a mate the deepening ends.
-        search_lines("k7/8/1K6/8/8/8/8/6R1 w - - 0 1", depth, 2);
-        EXPECT_LT(depth_reached, depth) << mode;
+        search_lines("k7/8/1K6/8/8/8/8/6R1 w - - 0 1", 10, 2);
+        EXPECT_LT(depth_reached, 10) << mode;
     }
     search_mode = SEARCH_CLASSIC;
 }
