@@ -45,7 +45,7 @@ void start_new_game() {
     generate_moves();
 }
 
-Move choose_game_move(int post_mode) {
-    choose_engine_move(post_mode);
+Move choose_game_move(const SearchLimits &limits, int post_mode) {
+    choose_engine_move(limits, post_mode);
     return pv_table[0][0];
 }

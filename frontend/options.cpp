@@ -11,6 +11,7 @@
 
 int own_book = 1;
 int ponder_allowed = 0;
+int lines_wanted = 1;
 
 namespace {
 
@@ -54,7 +55,7 @@ const char *choose_elo(int elo) {
 }
 
 const char *show_lines(int lines) {
-    root_lines_wanted = lines;
+    lines_wanted = lines;
     return nullptr;
 }
 
