@@ -559,6 +559,7 @@ bool is_command(const char *word, size_t length) {
 
 void run_uci() {
     ignore_interrupts();
+    adopt_uci_defaults();
     std::printf("\n");
     cmd_uci({});
     start_new_game();
