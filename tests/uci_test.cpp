@@ -146,7 +146,7 @@ TEST(UciClock, TheBudgetFromTheClock) {
 
 struct GoCase {
     const char *session;
-    int time_ms, depth;  // the limits of the last search
+    int time_ms, depth;  // the last search's limits: the classic rule's time, the depth
 };
 
 // Each search stops at depth 1 at the latest, so the cases run at once.
@@ -169,7 +169,7 @@ constexpr GoCase go_cases[] = {
 TEST(UciGo, ParametersSetTheLimitsTogether) {
     for (const GoCase &c : go_cases) {
         std::string out = run_loop_session(run_uci, std::string(c.session) + "\n");
-        EXPECT_EQ(search_budget().hard_ms, c.time_ms) << c.session;
+        EXPECT_EQ(plan_budget(search_limits(), SEARCH_CLASSIC).hard_ms, c.time_ms) << c.session;
         EXPECT_EQ(depth_in_force(search_limits()), c.depth) << c.session;
         EXPECT_NE(out.find("\nbestmove "), std::string::npos) << c.session;
     }
