@@ -160,7 +160,7 @@ static void deepen() {
         search_depth = d;
         int score = search_root_lines(d, classic_root);
         if (listener->depth_done != nullptr) listener->depth_done(d, score);
-        if (is_mate_score(score)) break;
+        if (is_mate_score(score) || node_count >= limits.soft_nodes) break;
     }
 }
 

@@ -858,6 +858,7 @@ void full_deepen(const SearchListener &listener) {
         int score_before = last_score;
         score = last_score = search_root_lines(d, search_root_line);
         if (listener.depth_done != nullptr) listener.depth_done(d, score);
+        if (node_count >= limits.soft_nodes) break;
         stable = same_move(first_pass.move, last_best) ? stable + 1 : 0;
         last_best = first_pass.move;
         // A mate is sure once the depth covers its distance.

@@ -28,6 +28,9 @@ struct SearchLimits {
     int depth = PLY_LIMIT;
     // Summed over every thread; checked at each clock poll (every 1024 nodes).
     int64_t nodes = NO_NODE_LIMIT;
+    // No depth is started once the search has this many nodes (a data
+    // generator's budget: the search ends on a completed depth).
+    int64_t soft_nodes = NO_NODE_LIMIT;
     // A mate in this many moves is looked for (0: none): the search goes
     // 2 * mate + 1 plies deep at full width.
     int mate = 0;
