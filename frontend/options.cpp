@@ -54,6 +54,11 @@ const char *choose_elo(int elo) {
     return nullptr;
 }
 
+const char *play_chess960(int on) {
+    set_chess960_game(on);
+    return nullptr;
+}
+
 const char *show_lines(int lines) {
     lines_wanted = lines;
     return nullptr;
@@ -67,6 +72,7 @@ constexpr EngineOption engine_options[] = {
     {"UCI_LimitStrength", OPTION_CHECK, 0, 0, 1, {}, limit_to_strength},
     {"UCI_Elo", OPTION_SPIN, 1500, WEAKEST_ELO, STRONGEST_ELO, {}, choose_elo},
     {"Ponder", OPTION_CHECK, 0, 0, 1, {}, allow_ponder},
+    {"UCI_Chess960", OPTION_CHECK, 0, 0, 1, {}, play_chess960},
 };
 constexpr int OPTION_COUNT = int(sizeof engine_options / sizeof engine_options[0]);
 
@@ -192,9 +198,11 @@ void print_uci_options() {
 }
 
 // feature option="NAME -check 1", "NAME -spin 16 1 4096", "NAME -combo
-// *classic /// full" (the default marked by the star).
+// *classic /// full" (the default marked by the star). XBoard chooses
+// Chess960 by its variant command, not by an option.
 void print_xboard_option_features() {
     for (const EngineOption &o : engine_options) {
+        if (o.apply == play_chess960) continue;
         std::printf("feature option=\"%s ", o.name);
         if (o.kind == OPTION_CHECK) std::printf("-check %d", o.default_value);
         if (o.kind == OPTION_SPIN) std::printf("-spin %d %d %d", o.default_value, o.min, o.max);
