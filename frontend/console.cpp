@@ -25,9 +25,11 @@
 //            (the hand-written one)
 //   help     the list of commands
 //   other    a move in coordinate or algebraic notation (e2e4, Nf3, O-O)
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 
 #include "../board/board.h"
 #include "../book/book.h"
@@ -37,6 +39,8 @@
 namespace {
 
 int engine_side = EMPTY;
+// The limits of the engine's moves, as "st" and "sd" set them.
+SearchLimits limits;
 // The engine's own moves in algebraic notation instead of coordinates.
 bool announce_san = false;
 
@@ -84,13 +88,28 @@ bool read_limit(const char *word, int *n) {
 
 Next on(const char *) { engine_side = side; return Next::Loop; }
 Next off(const char *) { engine_side = EMPTY; return Next::Loop; }
-Next st(const char *w) { int n; if (read_limit(w, &n)) set_time_limit_seconds(n); return Next::Loop; }
-Next sd(const char *w) { int n; if (read_limit(w, &n)) set_depth_limit(n); return Next::Loop; }
+// "st" sets the time a move (products beyond 32 bits saturate) and lifts
+// the depth; "sd" sets the depth and lifts the time.
+Next st(const char *w) {
+    int n;
+    if (!read_limit(w, &n)) return Next::Loop;
+    long long ms = n * 1000LL;
+    limits.move_time_ms = ms > INT_MAX ? INT_MAX : ms < INT_MIN ? INT_MIN : int(ms);
+    limits.depth = PLY_LIMIT;
+    return Next::Loop;
+}
+Next sd(const char *w) {
+    int n;
+    if (!read_limit(w, &n)) return Next::Loop;
+    limits.depth = n;
+    limits.move_time_ms = NO_TIME_LIMIT_MS;
+    return Next::Loop;
+}
 Next undo(const char *) { if (take_back_moves(1)) engine_side = EMPTY; return Next::Loop; }
 Next new_game(const char *) {
     set_chess960_game(0);
     start_new_game();
-    clear_hash_table();
+    search_new_game();
     engine_side = EMPTY;
     return Next::Loop;
 }
@@ -110,7 +129,7 @@ Next chess960(const char *) {
         }
     }
     start_chess960_game(number);
-    clear_hash_table();
+    search_new_game();
     engine_side = EMPTY;
     std::printf("Chess960 start position %d.\n", number);
     display_board();
@@ -118,18 +137,35 @@ Next chess960(const char *) {
 }
 
 Next show(const char *) { display_board(); return Next::Loop; }
-Next bench(const char *) { run_benchmark(); engine_side = EMPTY; return Next::Loop; }
+Next bench(const char *) {
+    limits = run_benchmark();
+    engine_side = EMPTY;
+    return Next::Loop;
+}
 Next help(const char *) { print_help(); return Next::Loop; }
 Next san(const char *) { announce_san = true; return Next::Loop; }
 Next coord(const char *) { announce_san = false; return Next::Loop; }
 
-Next search(const char *) {
-    const char *choice = read_word();
+// "search" and "elo" read their word as "st" and "sd" read their number:
+// a word that is not theirs is left for the loop to read as a command.
+const char *read_choice(bool (*is_choice)(const char *)) {
+    const char *word = read_word();
+    if (word == nullptr || is_choice(word)) return word;
+    put_back_word(word);
+    return nullptr;
+}
+
+bool is_search_name(const char *word) {
     std::string why;
-    if (choice != nullptr && !set_engine_option("Search", choice, &why))
-        std::printf("%s.\n", why.c_str());
+    return set_engine_option("Search", word, &why);
+}
+
+Next search(const char *) {
+    if (read_choice(is_search_name) == nullptr) std::printf("Missing classic or full after search.\n");
     return Next::Loop;
 }
+
+bool is_off(const char *word) { return std::strcmp(word, "off") == 0; }
 
 Next nnue(const char *) {
     const char *choice = read_word();
@@ -144,15 +180,19 @@ Next nnue(const char *) {
 
 // "elo N" sets the Elo and turns the limit on; "elo off" turns it off.
 Next elo(const char *) {
-    const char *value = read_word();
-    if (value == nullptr) return Next::Loop;
     std::string why;
-    bool off = std::strcmp(value, "off") == 0;
-    if (!off && !set_engine_option("UCI_Elo", value, &why))
-        std::printf("The strength runs from %d to %d Elo; \"elo off\" plays at full strength.\n",
-                    WEAKEST_ELO, STRONGEST_ELO);
-    else
-        set_engine_option("UCI_LimitStrength", off ? "false" : "true", &why);
+    int n;
+    if (read_number(&n)) {
+        if (set_engine_option("UCI_Elo", std::to_string(n), &why))
+            set_engine_option("UCI_LimitStrength", "true", &why);
+        else
+            std::printf("The strength runs from %d to %d Elo; \"elo off\" plays at full strength.\n",
+                        WEAKEST_ELO, STRONGEST_ELO);
+    } else if (read_choice(is_off) != nullptr) {
+        set_engine_option("UCI_LimitStrength", "false", &why);
+    } else {
+        std::printf("Missing number or off after elo.\n");
+    }
     return Next::Loop;
 }
 
@@ -187,7 +227,8 @@ constexpr Command commands[] = {
     {"search", search}, {"elo", elo},     {"chess960", chess960}, {"nnue", nnue}};
 
 void engine_turn() {
-    Move m = choose_game_move(POST_CONSOLE);
+    limits.lines = lines_wanted;
+    Move m = choose_game_move(limits, POST_CONSOLE);
     if (is_empty_move(m)) {
         std::printf("(no legal moves)\n");
         engine_side = EMPTY;
@@ -211,6 +252,8 @@ Next carry_out(const char *word) {
 
 }  // namespace
 
+const SearchLimits &console_limits() { return limits; }
+
 int console_main() {
     print_banner();
     init_hash_keys();
@@ -218,9 +261,9 @@ int console_main() {
     reset_board();
     open_book_file();
     generate_moves();
-    time_limit_ms = NO_TIME_LIMIT_MS;
     engine_side = EMPTY;
-    depth_limit = 4;
+    limits = SearchLimits{};
+    limits.depth = 4;  // until "st" or "sd"
     for (;;) {
         if (side == engine_side) {
             engine_turn();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../board/types.h"
+#include "../search/limits.h"
 
 // Thinking output modes of choose_engine_move.
 constexpr int POST_NONE = 0;
@@ -13,6 +14,8 @@ constexpr int POST_CONSOLE = 1;
 constexpr int POST_XBOARD = 2;
 
 int console_main();
+// The limits of the console's next engine move.
+const SearchLimits &console_limits();
 // At start-up, before anything opens a file: each of descriptors 0, 1 and 2
 // that is not open is opened on /dev/null (descriptors.cpp).
 void open_missing_standard_descriptors();
@@ -51,13 +54,24 @@ struct EngineOption {
     const char *vars[OPTION_MAX_VARS];
     const char *(*apply)(int value);
     int uci_default = SAME_DEFAULT;
+    // The XBoard command that already sets it (memory, hard and easy,
+    // analyze, variant), or nullptr: under XBoard such an option is neither offered
+    // nor taken, so the GUI's own setting is the only one.
+    const char *xboard_command = nullptr;
     const char *(*apply_text)(const std::string &text) = nullptr;
 };
 // Sets an option by name (any case) from its text value (check: true,
 // false, 1 or 0; combo: one of its choices, any case). On a refusal, `why`
 // says what was wrong, in a phrase without a full stop.
 bool set_engine_option(const std::string &name, const std::string &value, std::string *why);
+// The same for XBoard's "option" command, which refuses the options its
+// own commands set.
+bool set_xboard_option(const std::string &name, const std::string &value, std::string *why);
 int engine_option(const char *name);  // the value in effect
+// On while the search under way is an analysis (XBoard analyze, UCI go
+// infinite): the strength limit then does not apply, as under
+// UCI_AnalyseMode, and every line shown is one the search found best.
+void set_analysis_search(bool on);
 // Every option back to its default (the first call puts all of them into
 // effect: the start-up does so before anything else).
 void reset_engine_options();
@@ -65,22 +79,22 @@ void reset_engine_options();
 // default, so that a console word such as "search classic" carries over.
 void adopt_uci_defaults();
 void print_uci_options();             // the "option name ..." lines
-void print_xboard_option_features();  // the feature option="..." lines
+void print_xboard_option_features();  // the feature option="..." lines (not
+                                      // those an XBoard command sets)
 // OwnBook: 1 while the engine may play moves from its book.
 extern int own_book;
 // Ponder: 1 while the engine may think on the reply it expects (UCI: it
 // names that reply after bestmove; XBoard: "hard" and "easy" set it too).
 extern int ponder_allowed;
+// MultiPV: the best root moves each search shows, each with its line.
+extern int lines_wanted;
 void run_xboard();
+// The limits of the XBoard loop's next engine move, as its commands set them.
+const SearchLimits &xboard_limits();
 void run_uci();
-// The UCI time budget for a move from the clock: a thirtieth of the time
-// left plus the increment, at most the time left over the moves to go
-// (when given, > 0), never more than the time left less the safety margin
-// for the pipe, and never below 0 (a search with no time stops at its first
-// clock poll).
-constexpr int UCI_SAFETY_MARGIN_MS = 50;
-int uci_clock_budget_ms(int left_ms, int increment_ms, int moves_to_go);
-void run_benchmark();
+// The benchmark; returns the limits it searched under, which the console
+// keeps for its next moves until "st" or "sd".
+SearchLimits run_benchmark();
 // The benchmark position (White to move, no castling, no en passant) in the
 // form of the board arrays.
 extern const int bench_color[64];
@@ -97,10 +111,11 @@ void announce_result();
 const char *game_result();
 
 // ---- the engine's move choice (thinking.cpp) ----
-// The book move when the book has one, else the search's, with the
-// thinking output of `post_mode`. Leaves the chosen move in pv_table[0][0],
-// the empty move when the side to move has no legal move.
-void choose_engine_move(int post_mode);
+// The book move when the book has one, else the search's under `limits`,
+// with the thinking output of `post_mode`. Leaves the chosen move in
+// pv_table[0][0], the empty move when the side to move has no legal move.
+struct SearchResult;
+SearchResult choose_engine_move(const SearchLimits &limits, int post_mode);
 // What the protocol loop under way listens with during a search (see
 // SearchListener::poll); null at the console, which does not listen.
 extern int (*search_input_poll)();
@@ -114,9 +129,11 @@ void print_moves(const Move *moves, int length);
 struct RootLine;
 void for_each_depth_line(int score, void (*print)(int line, const RootLine &found));
 // After a search at a limited strength that played a line below the best:
-// hands that line to `print` (as line 0), so the output shows the move
-// played with the score and line the search gave it.
-void for_line_played(void (*print)(int line, const RootLine &found));
+// prints the mark (a printf format of the level's Elo, the move and the
+// line's number, best 1) that says the level chose it, then hands that
+// line to `print` (as line 0), so the output shows the move played with
+// the score and line the search gave it, after the best line.
+void for_line_played(const char *mark, void (*print)(int line, const RootLine &found));
 // Whether the last choose_engine_move took its move from the book.
 extern int engine_move_from_book;
 // The line of the last completed depth is noted here by the front ends'
@@ -158,7 +175,7 @@ int take_back_moves(int count);
 void start_new_game();
 // Searches (or asks the book) and returns the engine's move, the empty
 // move when there is none.
-Move choose_game_move(int post_mode);
+Move choose_game_move(const SearchLimits &limits, int post_mode);
 
 // ---- input (input.cpp) ----
 // The one reader of standard input. Everything it reads comes from
@@ -170,6 +187,9 @@ void set_input_source(std::FILE *stream);
 // own, so that no input makes the reader hold more. The text stays valid
 // until the next call.
 const char *read_word();
+// Gives back the word read_word just returned: the next read starts with
+// it (a command reads a word that turns out not to be its own).
+void put_back_word(const char *word);
 // A signed decimal integer after optional white space; saturates at the
 // 32-bit range. False when no digits follow (nothing but blanks and a
 // sign is consumed).

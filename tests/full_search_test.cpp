@@ -31,14 +31,13 @@ struct Result {
 // table, with no clock.
 Result search_here(int depth) {
     search_mode = SEARCH_FULL;
-    clear_hash_table();
-    forget_game_clock();
-    time_limit_ms = NO_TIME_LIMIT_MS;
-    depth_limit = depth;
+    search_new_game();
     ply = 0;
     generate_moves();
+    SearchLimits limits;
+    limits.depth = depth;
     SearchListener how = {nullptr, keep_score, nullptr};
-    search_engine_move(how);
+    search_engine_move(limits, how);
     search_mode = SEARCH_CLASSIC;
     EXPECT_EQ(ply, 0);
     EXPECT_TRUE(board_is_ok());
@@ -198,6 +197,32 @@ TEST(TranspositionTable, StoresByTheWholeKeyAndSurvivesAResize) {
     EXPECT_TRUE(set_hash_megabytes(HASH_DEFAULT_MB));
 }
 
+// Resize orders: the size in force is kept as it is (its entries too),
+// another size starts empty, 0 is no table, an out-of-range size changes
+// nothing.
+TEST(TranspositionTable, ResizeOrders) {
+    struct Order {
+        int megabytes;
+        bool accepted;
+        int size_after;
+        bool entry_kept;
+    };
+    const Order orders[] = {
+        {2, true, 2, false}, {2, true, 2, true},   {HASH_MAX_MB + 1, false, 2, true},
+        {-1, false, 2, true}, {1, true, 1, false}, {0, true, 0, false},
+        {0, true, 0, false},  {3, true, 3, false}, {3, true, 3, true},
+    };
+    Move m = {52, 36, 0, MOVE_PAWN | MOVE_PAWN_DOUBLE};
+    for (const Order &o : orders) {
+        tt_store(99, m, 12, 3, BOUND_LOWER);
+        bool held = tt_probe(99) != nullptr;
+        EXPECT_EQ(set_hash_megabytes(o.megabytes), o.accepted) << o.megabytes;
+        EXPECT_EQ(hash_megabytes(), o.size_after) << o.megabytes;
+        EXPECT_EQ(tt_probe(99) != nullptr, held && o.entry_kept) << o.megabytes;
+    }
+    EXPECT_TRUE(set_hash_megabytes(HASH_DEFAULT_MB));
+}
+
 // The 64-bit key kept move by move equals the key computed afresh, through
 // castling, en passant, promotion and captures, in standard chess and in
 // Chess960.
@@ -259,7 +284,7 @@ TEST(TranspositionTable, AStoredMoveIsNeverPlayedUnlessLegal) {
     seed_random(11);
     for (int game = 0; game < 6; ++game) {
         reset_board();
-        clear_hash_table();
+        search_new_game();
         generate_moves();
         for (int move = 0; move < 24; ++move) {
             // Garbage for this position and for each position one move on
@@ -285,11 +310,10 @@ TEST(TranspositionTable, AStoredMoveIsNeverPlayedUnlessLegal) {
             tt_store(position_key(), move_from_bits(uint32_t(next_random()) * 2654435761u), 0, 0,
                      BOUND_UPPER);
             search_mode = SEARCH_FULL;
-            depth_limit = 3;
-            time_limit_ms = NO_TIME_LIMIT_MS;
-            forget_game_clock();
+            SearchLimits limits;
+            limits.depth = 3;
             SearchListener how = {nullptr, nullptr, nullptr};
-            search_engine_move(how);
+            search_engine_move(limits, how);
             search_mode = SEARCH_CLASSIC;
             ASSERT_TRUE(board_is_ok());
             ply = 0;

@@ -32,12 +32,12 @@ struct Result {
 Result search_lines(const char *fen, int depth, int lines, const Move *only = nullptr,
                     int only_count = 0) {
     EXPECT_TRUE(set_position(fen));
-    set_depth_limit(depth);
-    root_lines_wanted = lines;
-    restrict_root_moves(only, only_count);
-    search_engine_move(silent);
-    restrict_root_moves(nullptr, 0);
-    root_lines_wanted = 1;
+    SearchLimits limits;
+    limits.depth = depth;
+    limits.lines = lines;
+    limits.root_move_count = only_count;
+    for (int i = 0; i < only_count; ++i) limits.root_moves[i] = only[i];
+    search_engine_move(limits, silent);
     return {root_lines[0].score, pv_table[0][0]};
 }
 
@@ -117,7 +117,7 @@ TEST(MultiPv, TheFullSearchGivesDistinctLinesBestFirst) {
     const int depth = sanitized_run() ? 3 : 6;
     for (const char *fen : POSITIONS) {
         SCOPED_TRACE(fen);
-        clear_hash_table();
+        search_new_game();
         Result three = search_lines(fen, depth, 3);
         ASSERT_EQ(root_line_count, 3);
         EXPECT_TRUE(same_move(three.move, root_lines[0].moves[0]));
@@ -133,7 +133,7 @@ TEST(MultiPv, TheFullSearchGivesDistinctLinesBestFirst) {
     }
     const char *initial = POSITIONS[0];
     Move two[] = {move_named(initial, "b1c3"), move_named(initial, "h2h3")};
-    clear_hash_table();
+    search_new_game();
     search_lines(initial, depth, 8, two, 2);
     ASSERT_EQ(root_line_count, 2);
     EXPECT_EQ(move_to_text(root_lines[0].moves[0]), std::string("b1c3"));
@@ -146,6 +146,26 @@ TEST(MultiPv, NoLegalMoveStillReportsOneLine) {
     EXPECT_EQ(root_line_count, 1);
     EXPECT_EQ(r.score, 0);
     EXPECT_TRUE(is_empty_move(r.move));
+}
+
+// A mate in the first line leaves the other lines to deepen, in both
+// searches, to the depth asked (an endless analysis: until stopped).
+TEST(MultiPv, TheOtherLinesDeepenPastAMate) {
+    const char *mate_in_one = POSITIONS[3];
+    for (int mode : {SEARCH_CLASSIC, SEARCH_FULL}) {
+        search_mode = mode;
+        const int depth = mode == SEARCH_FULL ? (sanitized_run() ? 9 : 14) : (sanitized_run() ? 4 : 6);
+        clear_hash_table();
+        search_lines(mate_in_one, depth, 3);
+        EXPECT_EQ(depth_reached, depth) << mode;
+        ASSERT_EQ(root_line_count, 3);
+        EXPECT_EQ(root_lines[0].score, 9999) << mode;
+        EXPECT_LT(root_lines[1].score, 9000) << mode;
+        // Once every line is a mate the deepening ends.
+        search_lines("k7/8/1K6/8/8/8/8/6R1 w - - 0 1", 10, 2);
+        EXPECT_LT(depth_reached, 10) << mode;
+    }
+    search_mode = SEARCH_CLASSIC;
 }
 
 }  // namespace
