@@ -381,7 +381,7 @@ Next cmd_hint() {
     ply = 0;
     generate_moves();
     bool ended_by_line = search_end == Ended::Line || search_end == Ended::Quit;
-    if (!is_empty_move(m) && !ended_by_line) std::printf("Hint: %s\n", move_to_text(m));
+    if (!is_empty_move(m) && !ended_by_line) std::printf("Hint: %s\n", xboard_move_text(m));
     return Next::Loop;
 }
 
