@@ -130,6 +130,15 @@ int search_root_lines(int depth, int (*search_root)(int depth, int line)) {
     return root_lines[0].score;
 }
 
+int slowest_line_mate() {
+    int slowest = 0;
+    for (int k = 0; k < root_line_count; ++k) {
+        int s = root_lines[k].score, plies = MATE_SCORE - (s < 0 ? -s : s);
+        if (plies > slowest) slowest = plies;
+    }
+    return slowest;
+}
+
 static int classic_root(int depth, int) {
     following_pv = 1;
     return alpha_beta(-MATE_SCORE, MATE_SCORE, depth);
@@ -160,7 +169,8 @@ static void deepen() {
         search_depth = d;
         int score = search_root_lines(d, classic_root);
         if (listener->depth_done != nullptr) listener->depth_done(d, score);
-        if (is_mate_score(score) || node_count >= limits.soft_nodes) break;
+        // Every line a mate: deeper searches change nothing.
+        if (slowest_line_mate() < MATE_SCORE - MATE_BOUND || node_count >= limits.soft_nodes) break;
     }
 }
 

@@ -892,8 +892,9 @@ void full_deepen(const SearchListener &listener) {
         if (node_count >= limits.soft_nodes) break;
         stable = same_move(first_pass.move, last_best) ? stable + 1 : 0;
         last_best = first_pass.move;
-        // A mate is sure once the depth covers its distance.
-        int mate_plies = MATE_SCORE - (score < 0 ? -score : score);
+        // A mate is sure once the depth covers its distance; several
+        // lines deepen until each is such a mate.
+        int mate_plies = slowest_line_mate();
         if (mate_plies < 1000 && d > mate_plies) break;
         int best_share = first_pass.nodes > 0 && first_pass.best_nodes > 0
                              ? int(first_pass.best_nodes * 1000 / first_pass.nodes)

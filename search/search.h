@@ -81,6 +81,10 @@ struct RootLine {
 // wanted, or fewer when the root has fewer legal moves.
 extern PER_THREAD RootLine root_lines[MAX_ROOT_LINES];
 extern PER_THREAD int root_line_count;
+// The plies to the slowest mate among those lines: above 1000 when one of
+// them is no mate. The search deepens until every line is a mate (a mate
+// for the first line leaves the others to deepen).
+int slowest_line_mate();
 
 // Which search search_engine_move runs: the classic tree, or the full
 // search with its transposition table, pruning and reductions.
@@ -103,8 +107,11 @@ void search_new_game();
 
 // ---- the transposition table (tt.cpp) ----
 // The table the full search shares its results through. Its size is set
-// here, never during a search: a size that cannot be allocated leaves the
-// old table in place and returns false. Size 0 means no table.
+// here, never during a search. The size in force is kept as it is (entries
+// and all); another size frees the old table before the new one is taken,
+// and a size that cannot be had gives the largest halving of it that can
+// (or no table when even 1 MB cannot) and returns false. Size 0 means no
+// table; sizes out of range are refused and change nothing.
 constexpr int HASH_DEFAULT_MB = 16;
 constexpr int HASH_MAX_MB = 4096;
 bool set_hash_megabytes(int megabytes);

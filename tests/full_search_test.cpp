@@ -191,6 +191,32 @@ TEST(TranspositionTable, StoresByTheWholeKeyAndSurvivesAResize) {
     EXPECT_TRUE(set_hash_megabytes(HASH_DEFAULT_MB));
 }
 
+// Resize orders: the size in force is kept as it is (its entries too),
+// another size starts empty, 0 is no table, an out-of-range size changes
+// nothing.
+TEST(TranspositionTable, ResizeOrders) {
+    struct Order {
+        int megabytes;
+        bool accepted;
+        int size_after;
+        bool entry_kept;
+    };
+    const Order orders[] = {
+        {2, true, 2, false}, {2, true, 2, true},   {HASH_MAX_MB + 1, false, 2, true},
+        {-1, false, 2, true}, {1, true, 1, false}, {0, true, 0, false},
+        {0, true, 0, false},  {3, true, 3, false}, {3, true, 3, true},
+    };
+    Move m = {52, 36, 0, MOVE_PAWN | MOVE_PAWN_DOUBLE};
+    for (const Order &o : orders) {
+        tt_store(99, m, 12, 3, BOUND_LOWER);
+        bool held = tt_probe(99) != nullptr;
+        EXPECT_EQ(set_hash_megabytes(o.megabytes), o.accepted) << o.megabytes;
+        EXPECT_EQ(hash_megabytes(), o.size_after) << o.megabytes;
+        EXPECT_EQ(tt_probe(99) != nullptr, held && o.entry_kept) << o.megabytes;
+    }
+    EXPECT_TRUE(set_hash_megabytes(HASH_DEFAULT_MB));
+}
+
 // The 64-bit key kept move by move equals the key computed afresh, through
 // castling, en passant, promotion and captures, in standard chess and in
 // Chess960.

@@ -403,4 +403,18 @@ TEST(SearchRepetition, CastlingRightsTakePart) {
         }
 }
 
+// go infinite at a level is an analysis: the full-strength search, deeper
+// than the level goes and with no line of its drawing.
+TEST(UciSearch, GoInfiniteAtALevelIsTheFullStrengthSearch) {
+    std::string out = run_loop_session_open_until(
+        run_uci,
+        "setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 800\n"
+        "position startpos moves e2e4\ngo infinite\n",
+        "info depth 7 ");
+    EXPECT_NE(out.find("info depth 7 "), std::string::npos) << out;
+    EXPECT_EQ(out.find("level plays"), std::string::npos) << out;
+    EXPECT_EQ(out.find("multipv"), std::string::npos) << out;
+    reset_engine_options();
+}
+
 }  // namespace
