@@ -28,9 +28,13 @@ TEST(NetworkInTheSearch, LazyAccumulatorsScoreAsAFreshEvaluationAlongRandomLines
         return (state >> 33) % n;
     };
     int checked = 0;
+    struct Ply {
+        NetworkPly network;
+    };
+    static Ply line[MAX_SEARCH_PLY + 1];
     for (const char *fen : starts) {
         ASSERT_TRUE(set_position(fen));
-        accumulators_at_root();
+        network_at_root(line[0].network);
         NullMoveRecord nulls[MAX_SEARCH_PLY + 1];
         bool null_at[MAX_SEARCH_PLY + 1] = {};
         for (int step = 0; step < 3000; ++step) {
@@ -45,16 +49,16 @@ TEST(NetworkInTheSearch, LazyAccumulatorsScoreAsAFreshEvaluationAlongRandomLines
             } else if (choice == 3 && !king_in_check(side)) {
                 make_null_move(&nulls[ply + 1]);
                 null_at[ply] = true;
-                accumulator_after_null_move();
+                network_after_null_move(line[ply].network);
             } else {
                 generate_moves();
                 int n = ply_move_start[ply + 1] - ply_move_start[ply];
                 if (n == 0 || !make_move(move_stack[ply_move_start[ply] + int(draw(n))].move)) continue;
                 null_at[ply] = false;
-                accumulator_after_move();
+                network_after_move(line[ply].network);
             }
             if (draw(3) == 0) {
-                int lazy = network_score();
+                int lazy = network_score(line, ply);
                 ASSERT_EQ(lazy, nnue_evaluate_position()) << fen << " step " << step;
                 ++checked;
             }
