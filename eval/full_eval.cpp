@@ -7,6 +7,7 @@
 
 #include "../board/board.h"
 #include "../board/sliders.h"
+#include "draws.h"
 #include "full_pawns.h"
 #include "masks.h"
 #include "tunable.h"
@@ -584,5 +585,5 @@ int evaluate_full_unchecked() {
     if (phase > FULL_PHASE) phase = FULL_PHASE;
     eg = eg * end_game_scale(eg > 0 ? WHITE : BLACK) / 64 + mop_up(WHITE) - mop_up(BLACK);
     int score = (mg * phase + eg * (FULL_PHASE - phase)) / FULL_PHASE;
-    return (side == WHITE ? score : -score) + TEMPO;
+    return within_static_limit(scale_toward_draw((side == WHITE ? score : -score) + TEMPO));
 }

@@ -34,12 +34,16 @@ send "go depth 1"
 wait_for '^bestmove ' || fail "no bestmove"
 send ucinewgame  # clears the used table: every page of it is now resident
 ready_ms >/dev/null
+# The median of three resends, so that one descheduling on a loaded
+# machine does not decide.
+times=()
 for i in 1 2 3; do
   send "setoption name Hash value 1024"
-  ms=$(ready_ms)
-  echo "Hash 1024 resent: readyok after $ms ms"
-  [ "$ms" -le $((200 * slow)) ] || fail "Hash 1024 resent took $ms ms"
+  times+=("$(ready_ms)")
 done
+median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p)
+echo "Hash 1024 resent three times: readyok after ${times[*]} ms"
+[ "$median" -le $((200 * slow)) ] || fail "Hash 1024 resent took a median $median ms"
 send "setoption name Hash value 512"
 send "setoption name Hash value 1024"
 send ucinewgame
