@@ -5,6 +5,7 @@
 #include "draws.h"
 
 #include "../board/board.h"
+#include "masks.h"
 
 namespace {
 
@@ -19,13 +20,6 @@ bool on_one_colour(uint64_t bishops, bool is_light) {
     for (; bishops != 0; bishops &= bishops - 1)
         if (light(__builtin_ctzll(bishops)) != is_light) return false;
     return true;
-}
-
-int distance(int a, int b) {
-    int df = a % 8 - b % 8, dr = a / 8 - b / 8;
-    df = df < 0 ? -df : df;
-    dr = dr < 0 ? -dr : dr;
-    return df > dr ? df : dr;
 }
 
 // Pieces alone, without pawns, that cannot mate: nothing, one minor, two

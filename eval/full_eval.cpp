@@ -317,13 +317,6 @@ Score king_terms(FullPawnStructure &ps, int c, const SideState &own, const SideS
     return v;
 }
 
-int distance(int a, int b) {
-    int df = a % 8 - b % 8, dr = a / 8 - b / 8;
-    df = df < 0 ? -df : df;
-    dr = dr < 0 ? -dr : dr;
-    return df > dr ? df : dr;
-}
-
 // Passed pawns with the pieces: a free path and the kings' race.
 Score passers(const FullPawnStructure &ps, int c, const SideState &own, const SideState &enemy) {
     Score v{0, 0};
