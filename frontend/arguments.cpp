@@ -14,6 +14,8 @@ constexpr const char *USAGE =
     "moves (e2e4, Nf3, O-O) and commands at the \"vorn> \" prompt; \"help\"\n"
     "lists them. A chess GUI starts it the same way and sends \"xboard\" or\n"
     "\"uci\" as its first line to speak the XBoard or the UCI protocol.\n"
+    "UCI plays the full search; the console and XBoard play the classic one\n"
+    "unless told \"search full\" (XBoard: option Search=full).\n"
     "\n"
     "The opening book is book.txt in the working directory or, when there is\n"
     "none there, beside the program.\n"
@@ -21,7 +23,7 @@ constexpr const char *USAGE =
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
     "\n"
-    "README.md in the source tree tells more.\n";
+    "README.md and the docs folder of the source tree tell more.\n";
 
 int refuse(const char *why, const char *argument) {
     std::fprintf(stderr, "vorn: %s: %s\nTry 'vorn --help'.\n", why, argument);

@@ -27,6 +27,10 @@ int run_arguments(int argc, char **argv);
 // into effect and returns nullptr, or says why it could not (the option
 // then keeps its old value). To offer a new option, add its row to the
 // table in options.cpp; every protocol then offers and sets it.
+// `uci_default` is the value UCI starts with when it differs from the
+// console's and XBoard's (UCI plays the full search by default, the
+// others the classic one); SAME_DEFAULT when it does not.
+constexpr int SAME_DEFAULT = -1;
 constexpr int OPTION_CHECK = 0;
 constexpr int OPTION_SPIN = 1;
 constexpr int OPTION_COMBO = 2;
@@ -38,10 +42,11 @@ struct EngineOption {
     int min, max;
     const char *vars[OPTION_MAX_VARS];
     const char *(*apply)(int value);
-    // The XBoard command that already sets it (memory, hard and easy), or
-    // nullptr: under XBoard such an option is neither offered nor taken,
-    // so the GUI's own setting is the only one.
-    const char *xboard_command;
+    int uci_default = SAME_DEFAULT;
+    // The XBoard command that already sets it (memory, hard and easy,
+    // analyze), or nullptr: under XBoard such an option is neither offered
+    // nor taken, so the GUI's own setting is the only one.
+    const char *xboard_command = nullptr;
 };
 // Sets an option by name (any case) from its text value (check: true,
 // false, 1 or 0; combo: one of its choices, any case). On a refusal, `why`
@@ -58,6 +63,9 @@ void set_analysis_search(bool on);
 // Every option back to its default (the first call puts all of them into
 // effect: the start-up does so before anything else).
 void reset_engine_options();
+// On entering UCI: every option that nobody has set takes its UCI
+// default, so that a console word such as "search classic" carries over.
+void adopt_uci_defaults();
 void print_uci_options();             // the "option name ..." lines
 void print_xboard_option_features();  // the feature option="..." lines (not
                                       // those an XBoard command sets)

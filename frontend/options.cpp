@@ -74,19 +74,26 @@ const char *show_lines(int lines) {
 }
 
 constexpr EngineOption engine_options[] = {
-    {"OwnBook", OPTION_CHECK, 1, 0, 1, {}, use_book, nullptr},
-    {"Search", OPTION_COMBO, SEARCH_CLASSIC, 0, 1, {"classic", "full"}, choose_search, nullptr},
-    {"Hash", OPTION_SPIN, HASH_DEFAULT_MB, 1, HASH_MAX_MB, {}, size_hash, "memory"},
-    {"MultiPV", OPTION_SPIN, 1, 1, MAX_ROOT_LINES, {}, show_lines, nullptr},
-    {"UCI_LimitStrength", OPTION_CHECK, 0, 0, 1, {}, limit_to_strength, nullptr},
-    {"UCI_Elo", OPTION_SPIN, 1500, WEAKEST_ELO, STRONGEST_ELO, {}, choose_elo, nullptr},
-    {"UCI_AnalyseMode", OPTION_CHECK, 0, 0, 1, {}, choose_analyse_mode, "analyze"},
-    {"Ponder", OPTION_CHECK, 0, 0, 1, {}, allow_ponder, "hard and easy"},
+    {"OwnBook", OPTION_CHECK, 1, 0, 1, {}, use_book},
+    {"Search", OPTION_COMBO, SEARCH_CLASSIC, 0, 1, {"classic", "full"}, choose_search, SEARCH_FULL},
+    {"Hash", OPTION_SPIN, HASH_DEFAULT_MB, 1, HASH_MAX_MB, {}, size_hash, SAME_DEFAULT, "memory"},
+    {"MultiPV", OPTION_SPIN, 1, 1, MAX_ROOT_LINES, {}, show_lines},
+    {"UCI_LimitStrength", OPTION_CHECK, 0, 0, 1, {}, limit_to_strength},
+    {"UCI_Elo", OPTION_SPIN, 1500, WEAKEST_ELO, STRONGEST_ELO, {}, choose_elo},
+    {"UCI_AnalyseMode", OPTION_CHECK, 0, 0, 1, {}, choose_analyse_mode, SAME_DEFAULT, "analyze"},
+    {"Ponder", OPTION_CHECK, 0, 0, 1, {}, allow_ponder, SAME_DEFAULT, "hard and easy"},
 };
 constexpr int OPTION_COUNT = int(sizeof engine_options / sizeof engine_options[0]);
 
 int values[OPTION_COUNT];
+bool set_by_user[OPTION_COUNT];
 bool applied = false;
+bool in_uci = false;
+
+// The default of the protocol in force.
+int default_value(const EngineOption &o) {
+    return in_uci && o.uci_default != SAME_DEFAULT ? o.uci_default : o.default_value;
+}
 
 std::string lower(std::string text) {
     for (char &c : text) c = char(std::tolower((unsigned char)c));
@@ -158,7 +165,9 @@ bool set_engine_option(const std::string &name, const std::string &value, std::s
         *why = std::string(o.name) + " takes " + what_it_takes(o) + ", not \"" + value + "\"";
         return false;
     }
-    return apply(i, v, why);
+    if (!apply(i, v, why)) return false;
+    set_by_user[i] = true;
+    return true;
 }
 
 void set_analysis_search(bool on) {
@@ -182,21 +191,30 @@ int engine_option(const char *name) {
 }
 
 void reset_engine_options() {
-    for (int i = 0; i < OPTION_COUNT; ++i)
+    in_uci = false;
+    for (int i = 0; i < OPTION_COUNT; ++i) {
+        set_by_user[i] = false;
         if (!applied || values[i] != engine_options[i].default_value)
             apply(i, engine_options[i].default_value, nullptr);
+    }
     applied = true;
+}
+
+void adopt_uci_defaults() {
+    in_uci = true;
+    for (int i = 0; i < OPTION_COUNT; ++i)
+        if (!set_by_user[i] && values[i] != default_value(engine_options[i]))
+            apply(i, default_value(engine_options[i]), nullptr);
 }
 
 void print_uci_options() {
     for (const EngineOption &o : engine_options) {
         std::printf("option name %s type ", o.name);
-        if (o.kind == OPTION_CHECK)
-            std::printf("check default %s", o.default_value ? "true" : "false");
-        if (o.kind == OPTION_SPIN)
-            std::printf("spin default %d min %d max %d", o.default_value, o.min, o.max);
+        int d = default_value(o);
+        if (o.kind == OPTION_CHECK) std::printf("check default %s", d ? "true" : "false");
+        if (o.kind == OPTION_SPIN) std::printf("spin default %d min %d max %d", d, o.min, o.max);
         if (o.kind == OPTION_COMBO) {
-            std::printf("combo default %s", o.vars[o.default_value]);
+            std::printf("combo default %s", o.vars[d]);
             for (int i = 0; i < combo_count(o); ++i) std::printf(" var %s", o.vars[i]);
         }
         std::printf("\n");

@@ -566,6 +566,7 @@ int uci_clock_budget_ms(int left_ms, int increment_ms, int moves_to_go) {
 
 void run_uci() {
     ignore_interrupts();
+    adopt_uci_defaults();
     std::printf("\n");
     cmd_uci({});
     start_new_game();

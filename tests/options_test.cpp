@@ -67,3 +67,19 @@ TEST(Options, AHashSizeOutOfReachKeepsTheTable) {
 }
 
 }  // namespace
+
+// UCI plays the full search unless the search was chosen before it began
+// (a console word carries over); the console and XBoard play the classic.
+TEST(Options, UciStartsWithTheFullSearchUnlessOneWasChosen) {
+    std::string why;
+    reset_engine_options();
+    EXPECT_EQ(search_mode, SEARCH_CLASSIC);
+    adopt_uci_defaults();
+    EXPECT_EQ(search_mode, SEARCH_FULL);
+    reset_engine_options();
+    EXPECT_EQ(search_mode, SEARCH_CLASSIC);
+    ASSERT_TRUE(set_engine_option("search", "classic", &why));
+    adopt_uci_defaults();
+    EXPECT_EQ(search_mode, SEARCH_CLASSIC);
+    reset_engine_options();
+}

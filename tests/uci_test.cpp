@@ -110,7 +110,9 @@ TEST(UciSearch, GoDepthIsTheXboardSearchNodeForNode) {
                 run_xboard, "force\nsetboard " + fen + "\nsd " + depth + "\npost\ngo\n", "move "),
             &xboard_move);
         std::vector<Depth> uci = uci_depths(
-            run_loop_session(run_uci, "position fen " + fen + "\ngo depth " + depth + "\n"), &uci_move);
+            run_loop_session(run_uci, "setoption name Search value classic\nposition fen " + fen +
+                                          "\ngo depth " + depth + "\n"),
+            &uci_move);
         ASSERT_FALSE(xboard.empty()) << fen;
         EXPECT_TRUE(xboard == uci) << fen;
         EXPECT_EQ(xboard_move, uci_move) << fen;

@@ -178,18 +178,21 @@ limits_judged() {
 # judge_uci.sh reads. Polyglot passes whole-second increments only.
 uci_matches="uci_classical uci_incremental uci_ponder"
 adapter() { echo "polyglot -noini -log true -lf $out/$1.polyglot.log -ec \"%fcp\" -ed \"%fd\""; }
+# UCI starts with the full search; the classic one is chosen as a user
+# chooses it, by xboard's -firstOptions passed on as a UCI option.
+classic=(-firstOptions "Search=classic")
 match uci_classical 420 1 -fUCI -adapterCommand "$(adapter uci_classical)" \
-  -tc 0:20 -mps 40 -autoCallFlag true
+  -tc 0:20 -mps 40 -autoCallFlag true "${classic[@]}"
 match uci_incremental 420 1 -fUCI -adapterCommand "$(adapter uci_incremental)" \
-  -tc 0:05 -inc 1 -autoCallFlag true
+  -tc 0:05 -inc 1 -autoCallFlag true "${classic[@]}"
 match uci_ponder 420 1 -fUCI -adapterCommand "$(adapter uci_ponder)" \
   -tc 0:05 -inc 1 -autoCallFlag true -ponderNextMove true
-# The full search, chosen as a user chooses it: xboard's -firstOptions,
-# sent to VORN itself and, through polyglot, as a UCI option.
+# The full search: chosen under XBoard by xboard's -firstOptions, sent to
+# VORN itself; UCI's default, so polyglot sends no option for it.
 uci_matches="$uci_matches uci_full"
 match full_incremental 240 2 $fast -firstOptions "Search=full"
 match uci_full 420 1 -fUCI -adapterCommand "$(adapter uci_full)" \
-  -tc 0:05 -inc 1 -autoCallFlag true -firstOptions "Search=full"
+  -tc 0:05 -inc 1 -autoCallFlag true
 uci_matches="$uci_matches uci_level"
 match uci_level 240 1 -fUCI -adapterCommand "$(adapter uci_level)" \
   -tc 0:10 -inc 1 -autoCallFlag true -firstOptions "UCI_LimitStrength=1,UCI_Elo=1600"
@@ -214,8 +217,10 @@ limits_judged || failed=1
 # The full-search matches ran the full search: the option reached VORN.
 grep -q 'option Search=full' "$out/full_incremental.debug" ||
   { echo "full_incremental: xboard never sent option Search=full"; failed=1; }
-grep -q 'setoption name Search value full' "$out/uci_full.polyglot.log" ||
-  { echo "uci_full: polyglot never sent setoption name Search value full"; failed=1; }
+grep -q 'Engine->Adapter: option name Search type combo default full' "$out/uci_full.polyglot.log" ||
+  { echo "uci_full: VORN did not offer the full search as UCI's default"; failed=1; }
+grep -q 'setoption name Search value classic' "$out/uci_classical.polyglot.log" ||
+  { echo "uci_classical: polyglot never sent setoption name Search value classic"; failed=1; }
 # The level reached VORN: xboard sent the options, polyglot passed them on.
 grep -q '>first : option UCI_Elo=1200' "$out/level.debug" ||
   { echo "level: xboard never sent the UCI_Elo option"; failed=1; }
