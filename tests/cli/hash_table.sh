@@ -11,13 +11,14 @@ vorn=$(realpath "$1")
 
 peak_mb() { awk '/^VmHWM:/ { print int($2 / 1024) }' "/proc/$engine_pid/status"; }
 
-# ready_ms: sends isready and prints the milliseconds until its readyok.
+# ready_ms: sends isready and prints the milliseconds until its readyok;
+# fails (status 1) when none comes within a minute.
 ready_ms() {
   local before start
   before=$(count_lines '^readyok$')
   start=$(now_ms)
   send isready
-  wait_for_count '^readyok$' $((before + 1)) 30 || fail "no readyok"
+  wait_for_count '^readyok$' $((before + 1)) 60 || return 1
   echo $(($(now_ms) - start))
 }
 
@@ -33,13 +34,13 @@ send "setoption name Search value full"
 send "go depth 1"
 wait_for '^bestmove ' || fail "no bestmove"
 send ucinewgame  # clears the used table: every page of it is now resident
-ready_ms >/dev/null
+ready_ms >/dev/null || fail "no readyok after the first clear"
 # The median of three resends, so that one descheduling on a loaded
 # machine does not decide.
 times=()
 for i in 1 2 3; do
   send "setoption name Hash value 1024"
-  times+=("$(ready_ms)")
+  times+=("$(ready_ms || echo 999999)")
 done
 median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p)
 echo "Hash 1024 resent three times: readyok after ${times[*]} ms"
@@ -47,17 +48,17 @@ echo "Hash 1024 resent three times: readyok after ${times[*]} ms"
 send "setoption name Hash value 512"
 send "setoption name Hash value 1024"
 send ucinewgame
-ready_ms >/dev/null
+ready_ms >/dev/null || fail "no readyok after the second clear"
 peak=$(peak_mb)
 echo "peak resident after 1024, 1024 x3, 512, 1024 and two clears: $peak MB"
 [ "$peak" -lt "$peak_limit_mb" ] || fail "peak resident $peak MB (two tables held at once?)"
 send "setoption name Hash value 4096"
-ms=$(ready_ms)
+ms=$(ready_ms) || fail "no readyok after Hash 4096"
 echo "Hash 4096: readyok after $ms ms"
 [ "$ms" -le $((2000 * slow)) ] || fail "a 4 GB table took $ms ms"
 send "position startpos moves e2e4"
 send "go depth 6"
-wait_for '^bestmove ' || fail "no bestmove with a 4 GB table"
+wait_for_count '^bestmove ' 2 || fail "no bestmove with a 4 GB table"
 send quit
 wait_exit 10 || fail "no exit after quit"
 finish_session || exit 1
