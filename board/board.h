@@ -101,6 +101,9 @@ void push_promotions(int from, int to, int flags);
 int make_move(Move move);  // 1 when made, 0 when refused (nothing changed)
 void unmake_move();
 int is_attacked(int square, int color);
+// Where the rook of a castling move stands before and after it, by the
+// king's destination square (the move's `to`).
+void castle_rook_squares(int king_to, int *rook_from, int *rook_to);
 // Every man of either colour in `occupied` that attacks the square, with
 // the lines drawn through `occupied` only: lifting men off it uncovers
 // the ones behind them (an exchange worked out in advance).
@@ -132,6 +135,15 @@ int has_legal_move();
 // The installed position has no moves played; its move list is not
 // generated.
 const char *load_fen(const char *fen);
+// The FEN of the position (fen_write.cpp), with `fullmove` as its move
+// number (the board does not count moves); the text stays valid until the
+// next call. The en-passant square is written after every double step, as
+// the board keeps it.
+const char *position_to_fen(int fullmove);
+// The same for a position given by its parts (squares as the board numbers
+// them, -1 for no en-passant square), which need not be a legal one.
+const char *fen_of(const int color[64], const int piece[64], int to_move, int castling,
+                   int en_passant, int halfmoves, int fullmove);
 
 // ---- perft (perft.cpp) ----
 // Leaf positions of the legal move tree `depth` plies below the position,

@@ -35,6 +35,12 @@ static const CastleRule &castle_rule(int king_to) {
     return castle_rules[i];
 }
 
+void castle_rook_squares(int king_to, int *rook_from, int *rook_to) {
+    const CastleRule &rule = castle_rule(king_to);
+    *rook_from = rule.rook_from;
+    *rook_to = rule.rook_to;
+}
+
 // Checks the path and, when it is clear, moves the rook.
 static bool castle_rook(int king_to) {
     if (king_attacked(side)) return false;

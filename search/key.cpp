@@ -34,16 +34,6 @@ constexpr KeyTables make_keys() {
 
 constexpr KeyTables keys = make_keys();
 
-// Where the rook of a castling move goes, by the king's destination.
-void castle_rook_squares(int king_to, int *from, int *to) {
-    switch (king_to) {
-    case 62: *from = 63, *to = 61; break;
-    case 58: *from = 56, *to = 59; break;
-    case 6: *from = 7, *to = 5; break;
-    default: *from = 0, *to = 3; break;
-    }
-}
-
 }  // namespace
 
 uint64_t position_key() {

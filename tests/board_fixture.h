@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -90,3 +91,23 @@ inline bool same_snapshot(const Snapshot &a, const Snapshot &b) {
 
 // The sanitizer run is many times slower; its tests go less deep.
 inline bool sanitized_run() { return std::getenv("VORN_SANITIZED") != nullptr; }
+
+// Every man moved to the same file on the mirrored rank, colours and the
+// side to move swapped, castling rights and the en-passant square with them.
+inline std::string mirrored_fen(const std::string &fen) {
+    std::string placement = fen.substr(0, fen.find(' ')), rest = fen.substr(fen.find(' ') + 1);
+    std::string rows[8], out;
+    for (int r = 0, start = 0; r < 8; ++r) {
+        size_t end = placement.find('/', start);
+        rows[r] = placement.substr(start, end - start);
+        start = int(end) + 1;
+    }
+    for (int r = 7; r >= 0; --r) {
+        for (char ch : rows[r]) out += std::isalpha(ch) ? char(ch ^ 32) : ch;
+        if (r > 0) out += '/';
+    }
+    char to_move = rest[0] == 'w' ? 'b' : 'w';
+    std::string castling = rest.substr(2, rest.find(' ', 2) - 2), swapped;
+    for (char ch : castling) swapped += ch == '-' ? ch : char(ch ^ 32);
+    return out + ' ' + to_move + ' ' + swapped + " - 0 1";
+}

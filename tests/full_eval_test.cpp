@@ -17,26 +17,6 @@ int score_of(const std::string &fen) {
     return evaluate_full();
 }
 
-// Every man moved to the same file on the mirrored rank, colours and the
-// side to move swapped, castling rights and the en-passant square with them.
-std::string mirrored(const std::string &fen) {
-    std::string placement = fen.substr(0, fen.find(' ')), rest = fen.substr(fen.find(' ') + 1);
-    std::string rows[8], out;
-    for (int r = 0, start = 0; r < 8; ++r) {
-        size_t end = placement.find('/', start);
-        rows[r] = placement.substr(start, end - start);
-        start = int(end) + 1;
-    }
-    for (int r = 7; r >= 0; --r) {
-        for (char ch : rows[r]) out += std::isalpha(ch) ? char(ch ^ 32) : ch;
-        if (r > 0) out += '/';
-    }
-    char to_move = rest[0] == 'w' ? 'b' : 'w';
-    std::string castling = rest.substr(2, rest.find(' ', 2) - 2), swapped;
-    for (char ch : castling) swapped += ch == '-' ? ch : char(ch ^ 32);
-    return out + ' ' + to_move + ' ' + swapped + " - 0 1";
-}
-
 TEST(FullEvaluation, MirroredPositionScoresTheSame) {
     const char *positions[] = {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -62,7 +42,7 @@ TEST(FullEvaluation, MirroredPositionScoresTheSame) {
     };
     for (const char *fen : positions) {
         SCOPED_TRACE(fen);
-        EXPECT_EQ(score_of(fen), score_of(mirrored(fen)));
+        EXPECT_EQ(score_of(fen), score_of(mirrored_fen(fen)));
     }
 }
 
@@ -139,7 +119,7 @@ TEST(FullEvaluation, KeptShelterFollowsTheKing) {
     };
     int scores[3];
     for (int i = 0; i < 3; ++i) scores[i] = score_of(kings[i]);
-    for (int i = 2; i >= 0; --i) EXPECT_EQ(score_of(mirrored(kings[i])), scores[i]) << kings[i];
+    for (int i = 2; i >= 0; --i) EXPECT_EQ(score_of(mirrored_fen(kings[i])), scores[i]) << kings[i];
     EXPECT_NE(scores[1], scores[0]);
     EXPECT_NE(scores[2], scores[1]);
     EXPECT_EQ(score_of(kings[0]), scores[0]);

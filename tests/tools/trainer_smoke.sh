@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The trainer on a tiny data set of the generator's: the validation loss
+# falls over a few epochs, the network written loads in the program's
+# arithmetic, and a run resumed from its checkpoint ends where a straight
+# run does. Usage: trainer_smoke.sh VORN_DATAGEN VORN_DATA VORN_TRAIN
+set -u
+datagen=$1 train=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+"$datagen" "$work/data" --workers 2 --nodes 300 --positions 4000 --report 1000 >/dev/null || fail "datagen"
+common=(--batch 512 --threads 2 --lr 0.002 --validation-permille 100)
+"$train" "$work/net.nnue" "$work/data" --epochs 4 "${common[@]}" >"$work/log" || fail "training: $(cat "$work/log")"
+first=$(awk -F, 'NR == 2 {print $3}' "$work/net.nnue.csv")
+last=$(awk -F, 'END {print $3}' "$work/net.nnue.csv")
+awk -v a="$first" -v b="$last" 'BEGIN {exit !(b < 0.9 * a)}' ||
+  fail "the validation loss did not fall: $first to $last"
+grep -q "mean |difference|" "$work/log" || fail "the written network was not read back: $(cat "$work/log")"
+
+"$train" "$work/part.nnue" "$work/data" --epochs 4 --stop-after 2 "${common[@]}" >/dev/null || fail "first part"
+"$train" "$work/part.nnue" "$work/data" --epochs 4 --resume "${common[@]}" >/dev/null || fail "resume"
+cmp -s "$work/net.nnue" "$work/part.nnue" || fail "the resumed run ended elsewhere"
+exit $((failures > 0))
