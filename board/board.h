@@ -67,8 +67,49 @@ bool board_is_ok();
 // with a whole search line on top of it. Called before every game move.
 void make_room_for_game_move();
 
+// ---- castling (castling.cpp) ----
+// A castling right belongs to one rook. Right i (bit 1 << i of
+// castle_rights: White's king side, White's queen side, Black's king side,
+// Black's queen side) moves the king from its square to the g or c file and
+// its rook to the f or d file, whatever files they start on (Chess960).
+// The rules are fixed for a game: install_position sets those of standard
+// chess, and a position with rooks elsewhere sets its own after it.
+struct CastlingRule {
+    int king_from, king_to, rook_from, rook_to;
+    uint64_t must_be_empty;  // the squares both men cross or reach, but for their own
+    uint64_t king_passes;    // the squares the king crosses before it arrives
+};
+extern CastlingRule castling_rules[4];
+// By square: the rights that stay when a man leaves or reaches the square.
+extern int castle_keep_mask[64];
+// 1 when some right's king or rook does not stand where standard chess has
+// them (e1/e8, the corners).
+extern int chess960_castling;
+// The right that a castling move with the king arriving on `king_to` uses.
+inline int castling_index(int king_to) { return (king_to < 8 ? 2 : 0) | ((king_to & 7) == 2); }
+// Sets the rules for the rooks on the squares given, by right (-1: the
+// corner), and the kings where they stand now.
+void set_castling_rooks(const int rook_square[4]);
+// Where the rook of a castling move stands before and after it, by the
+// king's destination square (the move's `to`).
+inline void castle_rook_squares(int king_to, int *rook_from, int *rook_to) {
+    const CastlingRule &rule = castling_rules[castling_index(king_to)];
+    *rook_from = rule.rook_from;
+    *rook_to = rule.rook_to;
+}
+
+// The FEN of Chess960 start position `number` (0..959, in the usual
+// numbering: 518 is the standard one), castling in X-FEN; nullptr for a
+// number out of range (chess960.cpp). Valid until the next call.
+constexpr int CHESS960_STARTS = 960;
+const char *chess960_start_fen(int number);
+
 // ---- notation (notation.cpp, san.cpp) ----
 // Coordinate notation, as the engine writes moves: e2e4, e1g1, e7e8q.
+// While castle_as_king_takes_rook is 1, castling is written as the king
+// taking its own rook (e1h1), the form Chess960 needs; the parsers read
+// both forms whatever it is.
+extern int castle_as_king_takes_rook;
 const char *move_to_text(Move move);
 // The index in move_stack of the ply-0 move the text names, or -1; only a
 // lower-case promotion letter counts (anything else is a queen), and the
@@ -101,9 +142,6 @@ void push_promotions(int from, int to, int flags);
 int make_move(Move move);  // 1 when made, 0 when refused (nothing changed)
 void unmake_move();
 int is_attacked(int square, int color);
-// Where the rook of a castling move stands before and after it, by the
-// king's destination square (the move's `to`).
-void castle_rook_squares(int king_to, int *rook_from, int *rook_to);
 // Every man of either colour in `occupied` that attacks the square, with
 // the lines drawn through `occupied` only: lifting men off it uncovers
 // the ones behind them (an exchange worked out in advance).
@@ -133,15 +171,23 @@ int has_legal_move();
 // Installs the position when the FEN is sound and returns nullptr; else
 // returns a message naming the fault and leaves the position untouched.
 // The installed position has no moves played; its move list is not
-// generated.
+// generated. Castling is read in X-FEN (KQkq: the outermost rook on that
+// side of the king; a file letter: the rook on that file) and in
+// Shredder-FEN (HAha), so Chess960 positions load too.
 const char *load_fen(const char *fen);
+// The castling field of the position as a FEN writes it (fen_write.cpp):
+// X-FEN (KQkq, a rook's file for one that is not the outermost on its side
+// of the king), or with `shredder` Shredder-FEN (every right by its rook's
+// file, HAha); "-" when no right is left. Valid until the next call.
+const char *castling_field(int shredder);
 // The FEN of the position (fen_write.cpp), with `fullmove` as its move
 // number (the board does not count moves); the text stays valid until the
 // next call. The en-passant square is written after every double step, as
-// the board keeps it.
+// the board keeps it; castling in X-FEN (castling_field(0)).
 const char *position_to_fen(int fullmove);
 // The same for a position given by its parts (squares as the board numbers
-// them, -1 for no en-passant square), which need not be a legal one.
+// them, -1 for no en-passant square), which need not be a legal one; the
+// rights are those of standard chess (KQkq).
 const char *fen_of(const int color[64], const int piece[64], int to_move, int castling,
                    int en_passant, int halfmoves, int fullmove);
 

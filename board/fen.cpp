@@ -12,6 +12,7 @@ struct FenPosition {
     int piece[64];
     int side;
     int castle_rights;
+    int castle_rook[4];  // by right: the square of the rook it belongs to
     int ep_square;
     int halfmove_clock;
 };
@@ -89,26 +90,57 @@ bool holds(const FenPosition &f, int s, int color, int piece) {
     return f.color[s] == color && f.piece[s] == piece;
 }
 
+constexpr const char *NO_CASTLING_ROOK =
+    "FEN: castling right without king and rook on their home squares";
+
+// The square of the first man of `color` on its first rank, looking from
+// `start` in steps of `step` while still on the rank; -1 when none is there.
+int first_on_rank(const FenPosition &f, int color, int piece, int start, int step, int end) {
+    for (int s = start; s != end; s += step)
+        if (holds(f, s, color, piece)) return s;
+    return -1;
+}
+
+// One castling letter: K or Q (X-FEN: the outermost rook on that side of
+// the king), or a file letter (Shredder-FEN, and X-FEN for an inner rook);
+// upper case for White. The right's index, its rook in `rook`, or -1.
+int read_castling_letter(const FenPosition &f, char c, int *rook) {
+    int color = (c >= 'a') ? BLACK : WHITE, row_start = color == WHITE ? 56 : 0;
+    char lower = char(c | 32);
+    int king = first_on_rank(f, color, KING, row_start, 1, row_start + 8);
+    if (king == -1) return -1;
+    if (lower == 'k')
+        *rook = first_on_rank(f, color, ROOK, row_start + 7, -1, king);
+    else if (lower == 'q')
+        *rook = first_on_rank(f, color, ROOK, row_start, 1, king);
+    else
+        *rook = row_start + (lower - 'a');
+    if (*rook == -1 || *rook == king || !holds(f, *rook, color, ROOK)) return -1;
+    return (color == WHITE ? 0 : 2) + (*rook < king ? 1 : 0);
+}
+
+bool is_castling_letter(char c) {
+    char lower = char(c | 32);
+    return lower == 'k' || lower == 'q' || (lower >= 'a' && lower <= 'h');
+}
+
 const char *read_castling(const char *&p, FenPosition &f) {
     f.castle_rights = 0;
+    for (int &r : f.castle_rook) r = -1;
     if (*p == '-') {
         ++p;
         return is_field_end(*p) ? nullptr : "FEN: malformed castling field";
     }
-    struct Right { char letter; int bit, king, rook, color; };
-    constexpr Right rights[4] = {{'K', CASTLE_WHITE_KINGSIDE, 60, 63, WHITE},
-                                 {'Q', CASTLE_WHITE_QUEENSIDE, 60, 56, WHITE},
-                                 {'k', CASTLE_BLACK_KINGSIDE, 4, 7, BLACK},
-                                 {'q', CASTLE_BLACK_QUEENSIDE, 4, 0, BLACK}};
     for (; !is_field_end(*p); ++p) {
-        const Right *r = nullptr;
-        for (const Right &x : rights)
-            if (x.letter == *p) r = &x;
-        if (r == nullptr) return "FEN: malformed castling field";
-        if (f.castle_rights & r->bit) return "FEN: malformed castling field";
-        if (!holds(f, r->king, r->color, KING) || !holds(f, r->rook, r->color, ROOK))
-            return "FEN: castling right without king and rook on their home squares";
-        f.castle_rights |= r->bit;
+        if (!is_castling_letter(*p)) return "FEN: malformed castling field";
+        int rook;
+        int i = read_castling_letter(f, *p, &rook);
+        if (i == -1) return NO_CASTLING_ROOK;
+        if (f.castle_rights & (1 << i))
+            return f.castle_rook[i] == rook ? "FEN: malformed castling field"
+                                             : "FEN: two castling rights on one side of the king";
+        f.castle_rights |= 1 << i;
+        f.castle_rook[i] = rook;
     }
     return nullptr;
 }
@@ -205,5 +237,6 @@ const char *load_fen(const char *fen) {
     if (illegal) return "FEN: the side not to move is in check";
 
     install_position(f.color, f.piece, f.side, f.castle_rights, f.ep_square, f.halfmove_clock);
+    set_castling_rooks(f.castle_rook);
     return nullptr;
 }

@@ -5,52 +5,64 @@
 
 #include "state.h"
 
-constexpr int castle_keep_mask[64] = {
-    7,  15, 15, 15, 3,  15, 15, 11,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    13, 15, 15, 15, 12, 15, 15, 14};
-
-// One row per castling move, found by the king's destination square.
-struct CastleRule {
-    int king_to;
-    int must_be_empty[3];  // -1 pads
-    int must_be_safe[2];
-    int rook_from, rook_to;
-};
-
-constexpr CastleRule castle_rules[4] = {
-    {62, {61, 62, -1}, {61, 62}, 63, 61},
-    {58, {57, 58, 59}, {58, 59}, 56, 59},
-    {6, {5, 6, -1}, {5, 6}, 7, 5},
-    {2, {1, 2, 3}, {2, 3}, 0, 3}};
-
-static const CastleRule &castle_rule(int king_to) {
-    int i = 0;
-    while (i < 3 && castle_rules[i].king_to != king_to) ++i;
-    return castle_rules[i];
+// A move is about to be made: what it changes is recorded to put it back.
+static UndoRecord &push_undo_record(Move move, int captured) {
+    ++ply;
+    UndoRecord &u = undo_stack[history_count++];
+    u.move = move;
+    u.captured_piece = captured;
+    u.saved_castle_rights = castle_rights;
+    u.saved_ep_square = ep_square;
+    u.saved_halfmove_clock = halfmove_clock;
+    u.saved_position_hash = position_hash;
+    return u;
 }
 
-void castle_rook_squares(int king_to, int *rook_from, int *rook_to) {
-    const CastleRule &rule = castle_rule(king_to);
-    *rook_from = rule.rook_from;
-    *rook_to = rule.rook_to;
-}
-
-// Checks the path and, when it is clear, moves the rook.
-static bool castle_rook(int king_to) {
+// Castling: the path must be empty but for the king and its rook, and the
+// king neither in check nor passing an attacked square; where it arrives is
+// tested once the move is made, as every move's is.
+static bool castling_is_open(const CastlingRule &rule) {
+    if ((color_bits[WHITE] | color_bits[BLACK]) & rule.must_be_empty) return false;
     if (king_attacked(side)) return false;
-    const CastleRule &rule = castle_rule(king_to);
-    for (int s : rule.must_be_empty)
-        if (s != -1 && square_color[s] != EMPTY) return false;
-    for (int s : rule.must_be_safe)
-        if (is_attacked(s, opponent)) return false;
-    shift_man(rule.rook_from, rule.rook_to, side, ROOK);
+    for (uint64_t b = rule.king_passes; b != 0; b &= b - 1)
+        if (is_attacked(lowest_square(b), opponent)) return false;
     return true;
+}
+
+// Both men lift before either lands: in Chess960 the king may arrive on
+// the rook's square or the rook on the king's.
+static void move_castling_men(int king_from, int king_to, int rook_from, int rook_to) {
+    lift_man(king_from, side, KING);
+    lift_man(rook_from, side, ROOK);
+    put_man(king_to, side, KING);
+    put_man(rook_to, side, ROOK);
+}
+
+static void unmake_castling(const UndoRecord &u) {
+    const CastlingRule &rule = castling_rules[castling_index(u.move.to)];
+    move_castling_men(rule.king_to, rule.king_from, rule.rook_to, rule.rook_from);
+}
+
+static int make_castling(Move move) {
+    const CastlingRule &rule = castling_rules[castling_index(move.to)];
+    if (!castling_is_open(rule)) return 0;
+    UndoRecord &u = push_undo_record(move, EMPTY);
+    castle_rights &= castle_keep_mask[rule.king_from];
+    ep_square = -1;
+    ++halfmove_clock;
+    move_castling_men(rule.king_from, rule.king_to, rule.rook_from, rule.rook_to);
+    side ^= 1;
+    opponent ^= 1;
+    if (king_attacked(opponent)) {
+        unmake_move();
+        return 0;
+    }
+    uint32_t h = u.saved_position_hash ^ side_key;
+    h ^= piece_keys[opponent][KING][rule.king_from] ^ piece_keys[opponent][KING][rule.king_to];
+    h ^= piece_keys[opponent][ROOK][rule.rook_from] ^ piece_keys[opponent][ROOK][rule.rook_to];
+    if (u.saved_ep_square != -1) h ^= ep_keys[u.saved_ep_square];
+    position_hash = h;
+    return 1;
 }
 
 // The square just behind `to` as `color` moves: the one a double step
@@ -64,10 +76,6 @@ static uint32_t hash_after(const UndoRecord &u, int mover, int moved, int placed
     h ^= piece_keys[mover][moved][from] ^ piece_keys[mover][placed][to];
     if (u.captured_piece != EMPTY) h ^= piece_keys[other][u.captured_piece][to];
     if (flags & MOVE_EN_PASSANT) h ^= piece_keys[other][PAWN][square_behind(to, mover)];
-    if (flags & MOVE_CASTLE) {
-        const CastleRule &rule = castle_rule(to);
-        h ^= piece_keys[mover][ROOK][rule.rook_from] ^ piece_keys[mover][ROOK][rule.rook_to];
-    }
     if (u.saved_ep_square != -1) h ^= ep_keys[u.saved_ep_square];
     if (ep_square != -1) h ^= ep_keys[ep_square];
     return h;
@@ -75,16 +83,9 @@ static uint32_t hash_after(const UndoRecord &u, int mover, int moved, int placed
 
 int make_move(Move move) {
     int from = move.from, to = move.to, flags = move.flags;
-    if ((flags & MOVE_CASTLE) && !castle_rook(to)) return 0;
+    if (flags & MOVE_CASTLE) return make_castling(move);
 
-    ++ply;
-    UndoRecord &u = undo_stack[history_count++];
-    u.move = move;
-    u.captured_piece = square_piece[to];
-    u.saved_castle_rights = castle_rights;
-    u.saved_ep_square = ep_square;
-    u.saved_halfmove_clock = halfmove_clock;
-    u.saved_position_hash = position_hash;
+    UndoRecord &u = push_undo_record(move, square_piece[to]);
 
     castle_rights &= castle_keep_mask[from] & castle_keep_mask[to];
     if (flags & MOVE_PAWN_DOUBLE)
@@ -133,6 +134,10 @@ void unmake_move() {
     halfmove_clock = u.saved_halfmove_clock;
     position_hash = u.saved_position_hash;
 
+    if (u.move.flags & MOVE_CASTLE) {
+        unmake_castling(u);
+        return;
+    }
     int from = u.move.from, to = u.move.to, flags = u.move.flags;
     int placed = square_piece[to];
     lift_man(to, side, placed);
@@ -146,10 +151,6 @@ void unmake_move() {
     if (u.captured_piece != EMPTY) {
         put_man(to, opponent, u.captured_piece);
         ++piece_count[opponent][u.captured_piece];
-    }
-    if (flags & MOVE_CASTLE) {
-        const CastleRule &rule = castle_rule(to);
-        shift_man(rule.rook_to, rule.rook_from, side, ROOK);
     }
     if (flags & MOVE_EN_PASSANT) {
         put_man(square_behind(to, side), opponent, PAWN);

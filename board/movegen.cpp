@@ -102,14 +102,14 @@ static void slider_captures(int i, int p, uint64_t occupied, uint64_t enemy) {
     }
 }
 
+// The king side first; the path is tested when the move is made. Like any
+// move, castling is ordered as a capture while its destination holds a man
+// (the search's move order has always been so).
 static void castling_moves() {
-    if (side == WHITE) {
-        if (castle_rights & CASTLE_WHITE_KINGSIDE) push_move(60, 62, MOVE_CASTLE);
-        if (castle_rights & CASTLE_WHITE_QUEENSIDE) push_move(60, 58, MOVE_CASTLE);
-    } else {
-        if (castle_rights & CASTLE_BLACK_KINGSIDE) push_move(4, 6, MOVE_CASTLE);
-        if (castle_rights & CASTLE_BLACK_QUEENSIDE) push_move(4, 2, MOVE_CASTLE);
-    }
+    int first = side == WHITE ? 0 : 2;
+    for (int i = first; i < first + 2; ++i)
+        if (castle_rights & (1 << i))
+            push_move(castling_rules[i].king_from, castling_rules[i].king_to, MOVE_CASTLE);
 }
 
 // The capturer on the file nearer to file a comes first.

@@ -1,11 +1,21 @@
-// Pure coordinate notation: e2e4, e7e8q, e1g1 for castling.
+// Pure coordinate notation: e2e4, e7e8q, e1g1 for castling (or e1h1, the
+// king taking its own rook, in the Chess960 form).
 #include <cstdio>
 
 #include "board.h"
 
+int castle_as_king_takes_rook = 0;
+
 static char move_text_buffer[8];
 
+// The square a castling move names in the Chess960 form: its rook's.
+static int castling_rook_square(Move move) {
+    return castling_rules[castling_index(move.to)].rook_from;
+}
+
 const char *move_to_text(Move move) {
+    if ((move.flags & MOVE_CASTLE) && castle_as_king_takes_rook)
+        move.to = int8_t(castling_rook_square(move));
     char from_file = char('a' + move.from % 8), to_file = char('a' + move.to % 8);
     int from_rank = 8 - move.from / 8, to_rank = 8 - move.to / 8;
     if (move.flags & MOVE_PROMOTION) {
@@ -36,7 +46,11 @@ int parse_move_text(const char *text) {
     int to = (text[2] - 'a') + 8 * (8 - (text[3] - '0'));
     for (int i = 0; i < ply_move_start[1]; ++i) {
         Move m = move_stack[i].move;
-        if (m.from != from || m.to != to) continue;
+        // No other move takes a man of one's own, so the Chess960 form of
+        // castling is read in either mode. The king's own destination reads
+        // as castling only when no plain king step there comes first.
+        bool named = m.to == to || ((m.flags & MOVE_CASTLE) && castling_rook_square(m) == to);
+        if (m.from != from || !named) continue;
         if (!(m.flags & MOVE_PROMOTION)) return i;
         // The generator pushes a pawn's four promotions as N, B, R, Q.
         switch (text[4]) {

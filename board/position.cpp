@@ -138,6 +138,7 @@ void install_position(const int color[64], const int piece[64], int side_to_move
     history_count = 0;
     history_from_start = 0;
     compute_position_hash();
+    set_standard_castling();
     ply_move_start[0] = 0;
 }
 

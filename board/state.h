@@ -16,6 +16,9 @@ extern int known_piece[64];
 // Rebuilds the masks, counts and the copy from the arrays.
 void rebuild_derived_state();
 
+// The castling rules of standard chess (castling.cpp), for install_position.
+void set_standard_castling();
+
 // king_in_check without first looking for direct writes: for make_move,
 // whose own writes keep the masks right.
 int king_attacked(int color);

@@ -10,6 +10,12 @@
 
 #include "../board/board.h"
 
+// The folder `make install` puts the book in, fixed when the program is
+// built (CMake passes it); none for a build that says nothing.
+#ifndef VORN_DATA_DIR
+#define VORN_DATA_DIR ""
+#endif
+
 namespace {
 
 std::FILE *book_file = nullptr;
@@ -57,6 +63,27 @@ bool program_directory(char *path, size_t size) {
     return true;
 }
 
+// Opens the book in `folder`, when its path fits the buffer.
+std::FILE *open_in(const char *folder) {
+    char path[PATH_BUFFER];
+    size_t n = std::strlen(folder);
+    const char *slash = n > 0 && folder[n - 1] == '/' ? "" : "/";
+    int length = std::snprintf(path, sizeof path, "%s%s%s", folder, slash, BOOK_NAME);
+    if (length < 0 || size_t(length) >= sizeof path) return nullptr;
+    return std::fopen(path, "r");
+}
+
+// The working directory's book, else the one beside the program (a GUI or
+// a shell in another folder still finds it), else the installed one.
+std::FILE *open_first_book() {
+    if (std::FILE *f = std::fopen(BOOK_NAME, "r")) return f;
+    char folder[PATH_BUFFER];
+    if (program_directory(folder, sizeof folder))
+        if (std::FILE *f = open_in(folder)) return f;
+    if (*installed_data_directory() == 0) return nullptr;
+    return open_in(installed_data_directory());
+}
+
 void build_played_text(char *played) {
     played[0] = 0;
     size_t length = 0;
@@ -100,17 +127,11 @@ uint32_t book_seed(uint32_t seconds, uint32_t process_id) {
 
 void open_book_file() {
     seed_random(book_seed(calendar_seconds(), process_id()));
-    book_file = std::fopen(BOOK_NAME, "r");
-    // A program started from elsewhere (a GUI, a shell in another folder)
-    // still finds the book that sits beside it.
-    char beside[PATH_BUFFER];
-    if (book_file == nullptr && program_directory(beside, sizeof beside) &&
-        std::strlen(beside) + std::strlen(BOOK_NAME) < sizeof beside) {
-        std::strcat(beside, BOOK_NAME);
-        book_file = std::fopen(beside, "r");
-    }
+    book_file = open_first_book();
     if (book_file == nullptr) std::printf("Opening book missing.\n");
 }
+
+const char *installed_data_directory() { return VORN_DATA_DIR; }
 
 void close_book_file() {
     if (book_file != nullptr) std::fclose(book_file);

@@ -7,10 +7,13 @@
 #include "../board/types.h"
 
 // Reseeds the random generator from the calendar time and the process id
-// (see book_seed) and opens book.txt from the working directory or, when
-// there is none there, from the folder of the program; prints "Opening
-// book missing." when neither has one.
+// (see book_seed) and opens book.txt from the first place that has one:
+// the working directory, the folder of the program, the installed data
+// folder; prints "Opening book missing." when none has one.
 void open_book_file();
+// The installed data folder, fixed when the program was built ("" when
+// the build named none).
+const char *installed_data_directory();
 // The generator's seed for a start at `seconds` of the calendar by process
 // `process_id`, both mixed so that nearby starts draw unrelated numbers.
 uint32_t book_seed(uint32_t seconds, uint32_t process_id);

@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../book/book.h"
 #include "frontend.h"
 
 namespace {
 
 constexpr const char *USAGE =
-    "Usage: vorn [--help | --version]\n"
+    "Usage: vorn [bench [DEPTH] | --help | --version]\n"
     "\n"
     "VORN is a chess engine. Without arguments it starts its console: type\n"
     "moves (e2e4, Nf3, O-O) and commands at the \"vorn> \" prompt; \"help\"\n"
@@ -17,11 +18,14 @@ constexpr const char *USAGE =
     "UCI plays the full search; the console and XBoard play the classic one\n"
     "unless told \"search full\" (XBoard: option Search=full).\n"
     "\n"
-    "The opening book is book.txt in the working directory or, when there is\n"
-    "none there, beside the program.\n"
+    "The opening book is the first book.txt found in the working directory,\n"
+    "beside the program, or in the installed data folder:\n"
+    "%s\n"
     "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n"
+    "  bench [DEPTH]  search a fixed set of positions with UCI's default\n"
+    "                 search; the last line is \"NODES nodes NPS nps\"\n"
+    "  --help         show this text and exit\n"
+    "  --version      show the version and exit\n"
     "\n"
     "README.md and the docs folder of the source tree tell more.\n";
 
@@ -30,12 +34,28 @@ int refuse(const char *why, const char *argument) {
     return 2;
 }
 
+// bench [DEPTH]: the depth a whole number from 1 to the deepest search.
+int bench(int argc, char **argv) {
+    if (argc > 3) return refuse("bench takes one depth at most", argv[3]);
+    int depth = command_line_bench_depth();
+    if (argc == 3) {
+        const char *end = parse_number(argv[2], &depth);
+        if (end == nullptr || *end != 0 || depth < 1 || depth > PLY_LIMIT) {
+            char why[64];
+            std::snprintf(why, sizeof why, "bench takes a depth from 1 to %d", PLY_LIMIT);
+            return refuse(why, argv[2]);
+        }
+    }
+    return run_command_line_bench(depth);
+}
+
 }  // namespace
 
 int run_arguments(int argc, char **argv) {
+    if (std::strcmp(argv[1], "bench") == 0) return bench(argc, argv);
     if (argc > 2) return refuse("one argument at most", argv[2]);
     if (std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(USAGE, stdout);
+        std::printf(USAGE, *installed_data_directory() ? installed_data_directory() : "(none)");
         return 0;
     }
     if (std::strcmp(argv[1], "--version") == 0) {

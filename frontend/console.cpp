@@ -7,6 +7,9 @@
 //   sd n     n plies a move (no time limit)
 //   undo     take back one move; the engine stops playing
 //   new      the initial position; the engine stops playing
+//   chess960 n  a Chess960 game from start position n (0-959) or
+//            "random"; the engine stops playing, and castling is O-O or
+//            the king taking its rook (e1h1) until "new"
 //   d        the board diagram
 //   bench    the benchmark; the engine stops playing
 //   bye      farewell, close the book, exit
@@ -22,6 +25,7 @@
 //   other    a move in coordinate or algebraic notation (e2e4, Nf3, O-O)
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "../board/board.h"
@@ -53,6 +57,7 @@ void print_help() {
     std::printf("sd n - search n ply per move\n");
     std::printf("undo - takes back a move\n");
     std::printf("new - starts a new game\n");
+    std::printf("chess960 n - starts a Chess960 game from position n (0-959) or \"random\"\n");
     std::printf("d - display the board\n");
     std::printf("bench - run the built-in benchmark\n");
     std::printf("bye - exit the program\n");
@@ -81,11 +86,35 @@ Next st(const char *w) { int n; if (read_limit(w, &n)) set_time_limit_seconds(n)
 Next sd(const char *w) { int n; if (read_limit(w, &n)) set_depth_limit(n); return Next::Loop; }
 Next undo(const char *) { if (take_back_moves(1)) engine_side = EMPTY; return Next::Loop; }
 Next new_game(const char *) {
+    set_chess960_game(0);
     start_new_game();
     clear_hash_table();
     engine_side = EMPTY;
     return Next::Loop;
 }
+// "chess960 N" (0-959) or "chess960 random".
+Next chess960(const char *) {
+    const char *choice = read_word();
+    if (choice == nullptr) return Next::Loop;
+    int number = -1;
+    if (std::strcmp(choice, "random") == 0) {
+        number = int(std::random_device{}() % CHESS960_STARTS);
+    } else {
+        const char *end = parse_number(choice, &number);
+        if (end == nullptr || *end != 0 || number < 0 || number >= CHESS960_STARTS) {
+            std::printf("Chess960 start positions run from 0 to %d, or \"random\".\n",
+                        CHESS960_STARTS - 1);
+            return Next::Loop;
+        }
+    }
+    start_chess960_game(number);
+    clear_hash_table();
+    engine_side = EMPTY;
+    std::printf("Chess960 start position %d.\n", number);
+    display_board();
+    return Next::Loop;
+}
+
 Next show(const char *) { display_board(); return Next::Loop; }
 Next bench(const char *) { run_benchmark(); engine_side = EMPTY; return Next::Loop; }
 Next help(const char *) { print_help(); return Next::Loop; }
@@ -159,7 +188,7 @@ constexpr Command commands[] = {
     {"undo", undo}, {"new", new_game},  {"d", show},    {"bench", bench},
     {"bye", bye},   {"quit", bye},      {"exit", bye},  {"xboard", xboard},
     {"uci", uci},   {"san", san},       {"coord", coord}, {"help", help},
-    {"search", search}, {"elo", elo}};
+    {"search", search}, {"elo", elo},     {"chess960", chess960}};
 
 void engine_turn() {
     Move m = choose_game_move(POST_CONSOLE);

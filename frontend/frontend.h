@@ -20,6 +20,11 @@ void open_missing_standard_descriptors();
 // --version print and give 0; anything else is refused on standard error
 // with 2.
 int run_arguments(int argc, char **argv);
+// `vorn bench [DEPTH]`: UCI's default search over a fixed set of positions
+// to `depth` (openbench.cpp); the last line is "NODES nodes NPS nps".
+// Returns the program's exit status.
+int run_command_line_bench(int depth);
+int command_line_bench_depth();  // the depth without DEPTH
 
 // ---- engine options (options.cpp) ----
 // One row of the options table. Check: the value 0 or 1. Spin: a number
@@ -44,7 +49,7 @@ struct EngineOption {
     const char *(*apply)(int value);
     int uci_default = SAME_DEFAULT;
     // The XBoard command that already sets it (memory, hard and easy,
-    // analyze), or nullptr: under XBoard such an option is neither offered
+    // analyze, variant), or nullptr: under XBoard such an option is neither offered
     // nor taken, so the GUI's own setting is the only one.
     const char *xboard_command = nullptr;
 };
@@ -135,6 +140,17 @@ Move expected_reply(Move move);
 // centiseconds, nodes and the line.
 void print_xboard_thinking(int depth, int score);
 int search_centiseconds();
+
+// ---- Chess960 (game.cpp) ----
+// 1 while the game is one of Chess960: castling is written as the king
+// taking its rook (XBoard's move command writes O-O instead) and no book
+// is consulted (books are of standard chess).
+extern int chess960_game;
+void set_chess960_game(int on);
+// Whether the engine may take its move from the book now.
+bool book_allowed();
+// A Chess960 game from start position `number` (0-959).
+void start_chess960_game(int number);
 
 // ---- game moves shared by the loops (game.cpp) ----
 // Plays a move at the top level: ply back to 0, the new move list, the

@@ -45,6 +45,21 @@ void start_new_game() {
     generate_moves();
 }
 
+int chess960_game = 0;
+
+void set_chess960_game(int on) {
+    chess960_game = on;
+    castle_as_king_takes_rook = on;
+}
+
+bool book_allowed() { return own_book && !chess960_game; }
+
+void start_chess960_game(int number) {
+    set_chess960_game(1);
+    load_fen(chess960_start_fen(number));
+    generate_moves();
+}
+
 Move choose_game_move(int post_mode) {
     choose_engine_move(post_mode);
     return pv_table[0][0];

@@ -68,6 +68,11 @@ const char *choose_analyse_mode(int on) {
     return nullptr;
 }
 
+const char *play_chess960(int on) {
+    set_chess960_game(on);
+    return nullptr;
+}
+
 const char *show_lines(int lines) {
     root_lines_wanted = lines;
     return nullptr;
@@ -82,6 +87,7 @@ constexpr EngineOption engine_options[] = {
     {"UCI_Elo", OPTION_SPIN, 1500, WEAKEST_ELO, STRONGEST_ELO, {}, choose_elo},
     {"UCI_AnalyseMode", OPTION_CHECK, 0, 0, 1, {}, choose_analyse_mode, SAME_DEFAULT, "analyze"},
     {"Ponder", OPTION_CHECK, 0, 0, 1, {}, allow_ponder, SAME_DEFAULT, "hard and easy"},
+    {"UCI_Chess960", OPTION_CHECK, 0, 0, 1, {}, play_chess960, SAME_DEFAULT, "variant"},
 };
 constexpr int OPTION_COUNT = int(sizeof engine_options / sizeof engine_options[0]);
 
@@ -222,7 +228,8 @@ void print_uci_options() {
 }
 
 // feature option="NAME -check 1", "NAME -spin 16 1 4096", "NAME -combo
-// *classic /// full" (the default marked by the star).
+// *classic /// full" (the default marked by the star). The options an
+// XBoard command sets (Chess960 by its variant command) are left out.
 void print_xboard_option_features() {
     for (const EngineOption &o : engine_options) {
         if (o.xboard_command != nullptr) continue;

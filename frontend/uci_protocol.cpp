@@ -395,7 +395,7 @@ void set_limits(const GoRequest &go) {
 
 // The book answers a go that is to play a move on the whole root.
 bool book_answers(const GoRequest &go, Move *move) {
-    if (!own_book || search.infinite || search.pondering || !go.searchmoves.empty()) return false;
+    if (!book_allowed() || search.infinite || search.pondering || !go.searchmoves.empty()) return false;
     int bits = probe_book();
     if (bits == -1) return false;
     *move = move_from_bits(uint32_t(bits));

@@ -13,7 +13,8 @@
 //   level ...               back to the clock after st             -
 //   protover N              -                                      feature lines: the
 //                                                                  options, memory, the rest
-//   variant NAME            -                                      error unless normal
+//   variant NAME            normal, or fischerandom (Chess960:     error unless one of
+//                           castling as O-O/O-O-O) until new       these
 //   ping N                  -                                      pong N
 //   told TEXT               -                                      tellics kibitz, draw
 //   whispered heardkibitz heardshout heardsshout ics otim accepted
@@ -179,9 +180,21 @@ bool has_move_shape(const char *w) {
            in(w[1], '1', '8') && in(w[2], 'a', 'h') && in(w[3], '1', '8');
 }
 
+// In Chess960 XBoard writes castling as O-O and O-O-O, and so does VORN;
+// the king taking its rook (e1h1) is read too.
+const char *xboard_move_text(Move m) {
+    if (chess960_game && (m.flags & MOVE_CASTLE)) return m.to % 8 == 6 ? "O-O" : "O-O-O";
+    return move_to_text(m);
+}
+
+bool play_xboard_move() {
+    if (play_typed_move(line)) return true;
+    return chess960_game && play_written_move(word);
+}
+
 // A word that names no command is a move.
 Next not_a_command() {
-    if (!position_refused && play_typed_move(line)) return Next::Loop;
+    if (!position_refused && play_xboard_move()) return Next::Loop;
     if (has_move_shape(word))
         std::printf("Illegal move: %s\n", word);
     else
@@ -189,6 +202,7 @@ Next not_a_command() {
     return Next::Loop;
 }
 Next cmd_new() {
+    set_chess960_game(0);  // a variant command follows when the game is one
     start_new_game();
     engine_side = analyzing ? EMPTY : BLACK;
     if (depth_fixed) depth_limit = free_depth;
@@ -271,7 +285,7 @@ Next cmd_protover() {
     print_xboard_option_features();
     std::printf("feature memory=1\n");
     std::printf("feature colors=1 myname=\"VORN 1.81a (bugfix) by Brannoc\"");
-    std::printf(" time=1 pause=0 variants=\"normal\" ping=1");
+    std::printf(" time=1 pause=0 variants=\"normal,fischerandom\" ping=1");
     std::printf(" name=1 reuse=1 setboard=1 ics=1 analyze=1 sigint=0 draw=0 done=1\n");
     return Next::Loop;
 }
@@ -316,9 +330,15 @@ Next cmd_memory() {
     return Next::Loop;
 }
 
+// The start position of a Chess960 game comes by setboard; until then the
+// board stays as it is.
 Next cmd_variant() {
     char name[LINE_SIZE];
-    if (std::sscanf(line, "%*s %255s", name) != 1 || std::strcmp(name, "normal") != 0)
+    bool known = std::sscanf(line, "%*s %255s", name) == 1 &&
+                 (std::strcmp(name, "normal") == 0 || std::strcmp(name, "fischerandom") == 0);
+    if (known)
+        set_chess960_game(std::strcmp(name, "fischerandom") == 0);
+    else
         std::printf("Error: unsupported variant.\n");
     return Next::Loop;
 }
@@ -634,12 +654,16 @@ Move expected_move;
 // The limits of the engine's next move, kept aside while it ponders.
 int next_time_ms, next_depth;
 
-// The line starts with the expected move: exactly as VORN writes it, or
-// with the queen's letter left out or in capitals.
+// The line starts with the expected move: exactly as VORN writes it (in
+// Chess960 castling also as O-O or O-O-O), or with the queen's letter left
+// out or in capitals.
 bool names_expected_move(const char *text, int length) {
     const char *expected = move_to_text(expected_move);
     size_t n = 0;
     while (int(n) < length && text[n] != 0 && !std::isspace((unsigned char)text[n])) ++n;
+    const char *castling = xboard_move_text(expected_move);
+    if (castling[0] == 'O' && n == std::strlen(castling) && std::strncmp(text, castling, n) == 0)
+        return true;
     if (n < 4 || n > 5 || std::strncmp(text, expected, 4) != 0) return false;
     char promotion = n == 5 ? char(std::tolower((unsigned char)text[4])) : 0;
     if (expected[4] == 0) return promotion == 0;
@@ -780,7 +804,7 @@ void engine_turn() {
             return;
         }
         Move reply = from_book ? NO_MOVE : expected_reply(m);
-        std::printf("move %s\n", move_to_text(m));
+        std::printf("move %s\n", xboard_move_text(m));
         play_game_move(m);
         if (!ponder_allowed || !ponder(reply, &m)) return;
         from_book = false;

@@ -9,6 +9,7 @@ namespace {
 struct KeyTables {
     uint64_t piece[2][6][64];
     uint64_t castle[16];
+    uint64_t castle_rook_file[4][8];  // Chess960: each right by its rook's file
     uint64_t ep[64];
     uint64_t side;
 };
@@ -29,10 +30,24 @@ constexpr KeyTables make_keys() {
     for (uint64_t &key : k.castle) key = mix(state);
     for (uint64_t &key : k.ep) key = mix(state);
     k.side = mix(state);
+    // Drawn after the others, which keep the keys they always had.
+    for (auto &right : k.castle_rook_file)
+        for (uint64_t &key : right) key = mix(state);
     return k;
 }
 
 constexpr KeyTables keys = make_keys();
+
+// The castling rights' key. In Chess960 the same rights may belong to
+// other rooks in another game with the same men (two rooks on one side of
+// the king), so each right held is keyed with its rook's file as well.
+uint64_t castle_key(int rights) {
+    uint64_t k = keys.castle[rights & 15];
+    if (chess960_castling)
+        for (int i = 0; i < 4; ++i)
+            if (rights & (1 << i)) k ^= keys.castle_rook_file[i][castling_rules[i].rook_from & 7];
+    return k;
+}
 
 }  // namespace
 
@@ -42,7 +57,7 @@ uint64_t position_key() {
         for (int p = PAWN; p <= KING; ++p)
             for (uint64_t b = piece_bits[c][p]; b != 0; b &= b - 1)
                 k ^= keys.piece[c][p][__builtin_ctzll(b)];
-    k ^= keys.castle[castle_rights & 15];
+    k ^= castle_key(castle_rights);
     if (ep_square != -1) k ^= keys.ep[ep_square];
     return k;
 }
@@ -57,11 +72,12 @@ uint64_t key_after_move(uint64_t k) {
     if (u.captured_piece != EMPTY) k ^= keys.piece[other][u.captured_piece][to];
     if (flags & MOVE_EN_PASSANT) k ^= keys.piece[other][PAWN][mover == WHITE ? to + 8 : to - 8];
     if (flags & MOVE_CASTLE) {
+        // The king's keys above stand for it; the rook's are added here.
         int rook_from, rook_to;
         castle_rook_squares(to, &rook_from, &rook_to);
         k ^= keys.piece[mover][ROOK][rook_from] ^ keys.piece[mover][ROOK][rook_to];
     }
-    k ^= keys.castle[u.saved_castle_rights & 15] ^ keys.castle[castle_rights & 15];
+    k ^= castle_key(u.saved_castle_rights) ^ castle_key(castle_rights);
     if (u.saved_ep_square != -1) k ^= keys.ep[u.saved_ep_square];
     if (ep_square != -1) k ^= keys.ep[ep_square];
     return k;

@@ -20,6 +20,7 @@ inline void start_position() {
     init_hash_keys();
     reset_board();
     std::memset(history_scores, 0, sizeof history_scores);
+    castle_as_king_takes_rook = 0;
 }
 
 // Installs a FEN; use as ASSERT_TRUE(set_position(...)).

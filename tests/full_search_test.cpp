@@ -256,33 +256,55 @@ TEST(TranspositionTable, ResizeOrders) {
 }
 
 // The 64-bit key kept move by move equals the key computed afresh, through
-// castling, en passant, promotion and captures.
+// castling, en passant, promotion and captures, in standard chess and in
+// Chess960.
 TEST(TranspositionTable, KeyKeptByMovesEqualsTheFreshKey) {
-    init_hash_keys();
-    ASSERT_EQ(load_fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"),
-              nullptr);
-    seed_random(7);
-    uint64_t key = position_key();
-    for (int step = 0; step < 400; ++step) {
-        ply = 0;
-        generate_moves();
-        std::vector<Move> legal;
-        for (int i = ply_move_start[0]; i < ply_move_start[1]; ++i)
-            if (make_move(move_stack[i].move)) {
-                unmake_move();
-                legal.push_back(move_stack[i].move);
+    struct Case { const char *start, *restart; };
+    const Case cases[] = {
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+         "r3k2r/1P6/8/3pP3/8/8/6p1/R3K2R w KQkq d6 0 1"},
+        {"1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/R2K2R1 w AGbg - 0 1",
+         "rk4r1/1P6/8/3pP3/8/8/6p1/1R3KR1 w BGag d6 0 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.start);
+        init_hash_keys();
+        ASSERT_EQ(load_fen(c.start), nullptr);
+        seed_random(7);
+        uint64_t key = position_key();
+        for (int step = 0; step < 400; ++step) {
+            ply = 0;
+            generate_moves();
+            std::vector<Move> legal;
+            for (int i = ply_move_start[0]; i < ply_move_start[1]; ++i)
+                if (make_move(move_stack[i].move)) {
+                    unmake_move();
+                    legal.push_back(move_stack[i].move);
+                }
+            if (legal.empty() || history_count > 300) {
+                ASSERT_EQ(load_fen(c.restart), nullptr);
+                key = position_key();
+                continue;
             }
-        if (legal.empty() || history_count > 300) {
-            ASSERT_EQ(load_fen("r3k2r/1P6/8/3pP3/8/8/6p1/R3K2R w KQkq d6 0 1"), nullptr);
-            key = position_key();
-            continue;
+            make_room_for_game_move();
+            ASSERT_TRUE(make_move(legal[next_random() % legal.size()]));
+            key = key_after_move(key);
+            ASSERT_EQ(key, position_key()) << "step " << step;
         }
-        make_room_for_game_move();
-        ASSERT_TRUE(make_move(legal[next_random() % legal.size()]));
-        key = key_after_move(key);
-        ASSERT_EQ(key, position_key()) << "step " << step;
+        ply = 0;
     }
-    ply = 0;
+}
+
+// The same men and the same rights, held by other rooks, are other
+// positions: the key tells them apart.
+TEST(TranspositionTable, KeyTellsWhichRookHoldsTheRight) {
+    init_hash_keys();
+    ASSERT_EQ(load_fen("rr2k3/8/8/8/8/8/8/RR2K3 w Qq - 0 1"), nullptr);
+    uint64_t outer = position_key();
+    ASSERT_EQ(load_fen("rr2k3/8/8/8/8/8/8/RR2K3 w Bb - 0 1"), nullptr);
+    EXPECT_NE(position_key(), outer);
+    ASSERT_EQ(load_fen("rr2k3/8/8/8/8/8/8/RR2K3 w - - 0 1"), nullptr);
+    EXPECT_NE(position_key(), outer);
 }
 
 // Moves stored for the positions of a game, drawn at random whatever the

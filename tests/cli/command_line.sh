@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The program as a shell starts it: its arguments, and where it finds
-# book.txt. Usage: command_line.sh VORN VORN_PERFT
+# The program as a shell starts it: its arguments (the book's places are
+# install.sh's). Usage: command_line.sh VORN VORN_PERFT
 set -u
 vorn=$(realpath "$1")
 failures=0
@@ -31,11 +31,15 @@ while IFS=';' read -r args status out err; do
   fi
 done <<'EOF'
 --version;0;VORN 1.81a;
---help;0;Usage: vorn \[--help | --version\];
+--help;0;Usage: vorn \[bench \[DEPTH\] | --help | --version\];
 -h;2;;^vorn: unknown argument: -h$
 --versions;2;;^vorn: unknown argument: --versions$
 xboard;2;;^vorn: unknown argument: xboard$
 --help --version;2;;^vorn: one argument at most: --version$
+bench 0;2;;^vorn: bench takes a depth from 1 to 32: 0$
+bench 33;2;;^vorn: bench takes a depth from 1 to 32: 33$
+bench 6x;2;;^vorn: bench takes a depth from 1 to 32: 6x$
+bench 6 7;2;;^vorn: bench takes one depth at most: 7$
 EOF
 "$vorn" --version >"$work/out"
 [ "$(cat "$work/out")" = "VORN 1.81a" ] || fail "--version prints more than its line: $(cat "$work/out")"
@@ -44,50 +48,29 @@ for word in xboard uci book.txt README.md; do
   grep -q "$word" "$work/out" || fail "--help does not mention $word"
 done
 
-# ---- the book: the working directory's, else the one beside the program.
-# One line each, so the engine's first move tells which book it read.
-mkdir -p "$work/bin" "$work/here" "$work/links"
-cp "$vorn" "$work/bin/vorn"
-ln -s "$work/bin/vorn" "$work/links/vorn"
-echo "d2d4 d7d5" >"$work/beside.book"
-echo "e2e4 e7e5" >"$work/here.book"
-
-# first_move DIR PROGRAM...: the engine's first move, started in DIR.
-first_move() {
-  local dir=$1
-  shift
-  (cd "$dir" && printf 'sd 1\non\nbye\n' | "$@") >"$work/session" 2>&1
-  grep -q '^Opening book missing\.$' "$work/session" && echo missing
-  # The prompts stand before the move on its line.
-  sed -n "s/.*Computer's move: //p" "$work/session"
+# ---- the command line's bench, as OpenBench runs it: status 0, the last
+# line "NODES nodes NPS nps", the same nodes every run. Its signatures are
+# pinned: a change of UCI's default search pins them anew. The default
+# depth is left out under the sanitizers, where it would take minutes.
+bench_signature() {
+  local depth=$1 expected=$2
+  (cd "$work" && "$vorn" bench $depth) >"$work/bench" 2>"$work/err"
+  local status=$?
+  [ $status -eq 0 ] || fail "vorn bench $depth: status $status: $(cat "$work/err")"
+  last=$(tail -n 1 "$work/bench")
+  [[ $last =~ ^([0-9]+)\ nodes\ ([0-9]+)\ nps$ ]] || { fail "vorn bench $depth: last line '$last'"; return; }
+  [ "${BASH_REMATCH[1]}" = "$expected" ] ||
+    fail "vorn bench $depth: ${BASH_REMATCH[1]} nodes, pinned $expected"
 }
-
-while IFS='|' read -r here beside program expected; do
-  rm -f "$work/here/book.txt" "$work/bin/book.txt"
-  [ "$here" = yes ] && cp "$work/here.book" "$work/here/book.txt"
-  [ "$beside" = yes ] && cp "$work/beside.book" "$work/bin/book.txt"
-  case $program in
-    path) got=$(first_move "$work/here" "$work/bin/vorn") ;;
-    link) got=$(first_move "$work/here" "$work/links/vorn") ;;
-    search) got=$(PATH="$work/bin:$PATH" first_move "$work/here" vorn) ;;
-  esac
-  got=$(echo $got)
-  case $expected in
-    missing) [[ $got == missing\ * ]] || fail "book here=$here beside=$beside ($program): '$got', expected the missing-book notice" ;;
-    *) [ "$got" = "$expected" ] || fail "book here=$here beside=$beside ($program): first move '$got', expected $expected" ;;
-  esac
-done <<'EOF'
-yes|yes|path|e2e4
-yes|no|path|e2e4
-no|yes|path|d2d4
-no|yes|link|d2d4
-no|yes|search|d2d4
-no|no|path|missing
-no|no|search|missing
-EOF
+bench_signature 6 45994
+sed -E 's/, [0-9]+ ms,/,/; $d' "$work/bench" >"$work/bench.first"
+bench_signature 6 45994
+sed -E 's/, [0-9]+ ms,/,/; $d' "$work/bench" | cmp -s - "$work/bench.first" ||
+  fail "vorn bench 6 differs from run to run"
+[ -z "${VORN_SANITIZED:-}" ] && bench_signature "" 4845396
 
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"
   exit 1
 fi
-echo "arguments and the book's places: all checks passed"
+echo "arguments: all checks passed"
