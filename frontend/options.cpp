@@ -11,6 +11,7 @@
 
 int own_book = 1;
 int ponder_allowed = 0;
+int lines_wanted = 1;
 
 namespace {
 
@@ -74,7 +75,7 @@ const char *play_chess960(int on) {
 }
 
 const char *show_lines(int lines) {
-    root_lines_wanted = lines;
+    lines_wanted = lines;
     return nullptr;
 }
 

@@ -7,15 +7,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "eval_cache.h"
-#include "full.h"
+#include "../eval/score.h"
 #include "search.h"
 
 namespace {
 
 constexpr int BUCKET = 4;
-constexpr int MATE_SCORE = 10000;
-constexpr int MATE_BOUND = 9000;
 
 TableEntry *table = nullptr;
 uint64_t bucket_mask = 0;  // bucket count - 1 (a power of two)
@@ -98,8 +95,6 @@ void clear_hash_table() {
     if (table != nullptr && !fresh) std::memset(table, 0, table_bytes());
     fresh = table != nullptr;
     generation = 0;
-    full_clear_history();
-    clear_eval_cache();
 }
 
 bool tt_current(const TableEntry &e) { return age(e) == 0; }

@@ -29,6 +29,7 @@ peak_limit_mb=1200
 start_session "$vorn"
 send uci
 wait_for '^uciok$' || fail "no uciok"
+send "setoption name OwnBook value false"  # the book beside the program would answer
 send "setoption name Hash value 1024"
 send "setoption name Search value full"
 send "go depth 1"
@@ -71,6 +72,7 @@ if [ -z "${VORN_SANITIZED:-}" ]; then
   send "ulimit -v 600000 && exec '$vorn'"
   send uci
   wait_for '^uciok$' || fail "no uciok under ulimit"
+  send "setoption name OwnBook value false"
   send "setoption name Hash value 1024"
   wait_for '^info string cannot allocate 1024 MB for the hash table; it has (512|256|128) MB$' ||
     fail "no fallback message"
