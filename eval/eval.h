@@ -2,13 +2,7 @@
 // centipawns, from the side to move's point of view.
 #pragma once
 
-// No static score reaches the searches' mate scores (beyond 9000), however
-// much material one side has: a won position is not a mate found.
-constexpr int STATIC_SCORE_LIMIT = 8999;
-inline int within_static_limit(int score) {
-    return score > STATIC_SCORE_LIMIT ? STATIC_SCORE_LIMIT
-           : score < -STATIC_SCORE_LIMIT ? -STATIC_SCORE_LIMIT : score;
-}
+#include "score.h"
 
 // Direct writes to the board arrays are taken in first (see
 // notice_square_writes), so the score is that of the arrays as they are.

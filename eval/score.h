@@ -10,3 +10,11 @@ constexpr int MATE_BOUND = 9000;
 constexpr int INFINITE_SCORE = MATE_SCORE + 1;
 
 inline bool is_mate_score(int score) { return score > MATE_BOUND || score < -MATE_BOUND; }
+
+// No static score reaches the mate scores, however much material one side
+// has (sixteen queens from a FEN): a won position is not a mate found.
+constexpr int STATIC_SCORE_LIMIT = MATE_BOUND - 1;
+inline int within_static_limit(int score) {
+    return score > STATIC_SCORE_LIMIT ? STATIC_SCORE_LIMIT
+           : score < -STATIC_SCORE_LIMIT ? -STATIC_SCORE_LIMIT : score;
+}

@@ -394,7 +394,7 @@ int quiescence_full(int alpha, int beta, bool checks = false) {
     if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return static_score();
     // Just below the root (a search of one ply, or a root move reduced to
     // none) a stalemate is the draw it is, not the static score.
-    if (ply == 1 && !has_legal_reply()) return in_check_now() ? -MATE + ply : 0;
+    if (ply == 1 && !has_legal_reply()) return in_check_now() ? -MATE_SCORE + ply : 0;
     // A quiet check and its evasion may repeat a position: the line ends.
     if (ply > 0 && count_repetitions() != 0) return 0;
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int MATE = 10000;
 const SearchListener silent = {nullptr, nullptr, nullptr};
 
 // Whether the move leaves the side to move after it without a move and
@@ -39,19 +38,20 @@ Searched search_fen(const char *fen, int mode, int depth) {
     EXPECT_TRUE(set_position(fen));
     search_mode = mode;
     clear_hash_table();
-    set_depth_limit(depth);
-    search_engine_move(silent);
+    SearchLimits limits;
+    limits.depth = depth;
+    SearchResult r = search_engine_move(limits, silent);
     search_mode = SEARCH_CLASSIC;
     ply = 0;
     generate_moves();
-    return {root_score, pv_table[0][0]};
+    return {r.score, r.move};
 }
 
 // A real mate found at a small depth is a few plies away; a static score
 // mistaken for one was hundreds away.
 bool fake_mate(int score) {
     int magnitude = score < 0 ? -score : score;
-    return magnitude > 9000 && MATE - magnitude > 30;
+    return magnitude > MATE_BOUND && MATE_SCORE - magnitude > 30;
 }
 
 struct HugeCase {

@@ -16,6 +16,9 @@ for difficulty in easy normal hard; do
   send xboard
   send random
   while IFS= read -r l; do send "$l"; done <<<"$lines"
+  # Not GNOME Chess's: the book beside the program would answer the
+  # first move, and the thinking lines show the depth.
+  send "option OwnBook=0"
   send post
   start=$(now_ms)
   send go
