@@ -14,7 +14,8 @@ inline bool is_mate_score(int score) { return score > MATE_BOUND || score < -MAT
 // No static score reaches the mate scores, however much material one side
 // has (sixteen queens from a FEN): a won position is not a mate found.
 constexpr int STATIC_SCORE_LIMIT = MATE_BOUND - 1;
+// One unsigned comparison in the common case, where the score is within.
 inline int within_static_limit(int score) {
-    return score > STATIC_SCORE_LIMIT ? STATIC_SCORE_LIMIT
-           : score < -STATIC_SCORE_LIMIT ? -STATIC_SCORE_LIMIT : score;
+    if (unsigned(score + STATIC_SCORE_LIMIT) <= unsigned(2 * STATIC_SCORE_LIMIT)) return score;
+    return score > 0 ? STATIC_SCORE_LIMIT : -STATIC_SCORE_LIMIT;
 }
