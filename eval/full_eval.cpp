@@ -7,6 +7,7 @@
 
 #include "../board/board.h"
 #include "../board/sliders.h"
+#include "draws.h"
 #include "full_pawns.h"
 #include "masks.h"
 #include "tunable.h"
@@ -316,13 +317,6 @@ Score king_terms(FullPawnStructure &ps, int c, const SideState &own, const SideS
     return v;
 }
 
-int distance(int a, int b) {
-    int df = a % 8 - b % 8, dr = a / 8 - b / 8;
-    df = df < 0 ? -df : df;
-    dr = dr < 0 ? -dr : dr;
-    return df > dr ? df : dr;
-}
-
 // Passed pawns with the pieces: a free path and the kings' race.
 Score passers(const FullPawnStructure &ps, int c, const SideState &own, const SideState &enemy) {
     Score v{0, 0};
@@ -584,5 +578,5 @@ int evaluate_full_unchecked() {
     if (phase > FULL_PHASE) phase = FULL_PHASE;
     eg = eg * end_game_scale(eg > 0 ? WHITE : BLACK) / 64 + mop_up(WHITE) - mop_up(BLACK);
     int score = (mg * phase + eg * (FULL_PHASE - phase)) / FULL_PHASE;
-    return (side == WHITE ? score : -score) + TEMPO;
+    return within_static_limit(scale_toward_draw((side == WHITE ? score : -score) + TEMPO));
 }

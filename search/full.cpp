@@ -447,6 +447,11 @@ int quiescence_full(int alpha, int beta, bool checks = false) {
     count_node();
     line_length[ply] = ply;
     if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return static_score();
+    // Just below the root (a search of one ply, or a root move reduced to
+    // none) a stalemate is the draw it is, not the static score.
+    if (ply == 1 && !has_legal_reply()) return in_check_now() ? -MATE_SCORE + ply : 0;
+    // A quiet check and its evasion may repeat a position: the line ends.
+    if (ply > 0 && count_repetitions() != 0) return 0;
 
     // Evaluated before the probe, while the bucket that play() prefetched
     // is on its way from memory.
@@ -513,6 +518,7 @@ int quiescence_evasions(int alpha, int beta) {
     count_node();
     line_length[ply] = ply;
     if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return static_score();
+    if (count_repetitions() != 0) return 0;
     generate_moves();
     score_moves(NO_MOVE);
     int best = -INFINITE_SCORE, legal = 0;
@@ -647,16 +653,27 @@ bool late_quiet_hopeless(int depth, bool pv_node, int quiet_count, int order) {
     return use_quiet_order && depth <= HISTORY_PRUNING_DEPTH && order < -HISTORY_PRUNING_STEP * depth;
 }
 
+// A repetition, or fifty moves unless the last one mated: the game is
+// drawn here.
+bool drawn_by_rule(bool in_check) {
+    return count_repetitions() != 0 || (halfmove_clock >= 100 && (!in_check || has_legal_reply()));
+}
+
 int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     if (in_check && ply < DEEPEST - 8) ++depth;
-    if (depth <= 0) return quiescence_full(alpha, beta, !in_check && !full_width_search);
+    bool root = ply == 0, pv_node = beta - alpha > 1;
+    // At the horizon too: the capture search would carry the line on past
+    // the draw.
+    if (depth <= 0) {
+        if (root || !drawn_by_rule(in_check))
+            return quiescence_full(alpha, beta, !in_check && !full_width_search);
+        line_length[ply] = ply;
+        return 0;
+    }
     count_node();
     line_length[ply] = ply;
-    bool root = ply == 0, pv_node = beta - alpha > 1;
     if (!root) {
-        if (count_repetitions() != 0) return 0;
-        // Fifty moves draw, unless the last one mated.
-        if (halfmove_clock >= 100 && (!in_check || has_legal_reply())) return 0;
+        if (drawn_by_rule(in_check)) return 0;
         if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return static_score();
         // No line from here can beat a mate found nearer the root.
         if (alpha < -MATE_SCORE + ply) alpha = -MATE_SCORE + ply;

@@ -186,7 +186,7 @@ void report_quantisation(const std::string &path, const std::vector<float> &p,
     Sample sample;
     for (size_t i = 0; i < records.size() && n < 20000; ++i) {
         if (!install_record(records[i]) || !decode_sample(records[i], &sample)) continue;
-        double d = std::fabs(nnue_evaluate_position() - forward(p.data(), sample) * NNUE_SCALE);
+        double d = std::fabs(nnue_output_of_position() - forward(p.data(), sample) * NNUE_SCALE);
         sum += d, worst = std::max(worst, d), ++n;
     }
     if (n > 0)
