@@ -7,6 +7,9 @@
 #include <string>
 
 #include "../search/search.h"
+#ifdef VORN_TUNE_SEARCH
+#include "../search/parameters.h"
+#endif
 #include "frontend.h"
 
 int own_book = 1;
@@ -106,6 +109,13 @@ constexpr EngineOption engine_options[] = {
     {"UCI_Chess960", OPTION_CHECK, 0, 0, 1, {}, play_chess960, SAME_DEFAULT, "variant"},
     {"UseNNUE", OPTION_CHECK, 0, 0, 1, {}, evaluate_with_network},
     {"EvalFile", OPTION_STRING, 0, 0, 0, {}, nullptr, SAME_DEFAULT, nullptr, load_network},
+#ifdef VORN_TUNE_SEARCH
+// A tuning build offers every parameter of the full search's table.
+#define VORN_PARAMETER_OPTION(name, value, least, most) \
+    {#name, OPTION_SPIN, value, least, most, {}, [](int v) -> const char * { return name = v, nullptr; }},
+    FULL_SEARCH_PARAMETERS(VORN_PARAMETER_OPTION)
+#undef VORN_PARAMETER_OPTION
+#endif
 };
 constexpr int OPTION_COUNT = int(sizeof engine_options / sizeof engine_options[0]);
 
