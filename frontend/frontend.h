@@ -39,9 +39,12 @@ int command_line_bench_depth();  // the depth without DEPTH
 // console's and XBoard's (UCI plays the full search by default, the
 // others the classic one); SAME_DEFAULT when it does not.
 constexpr int SAME_DEFAULT = -1;
+// String: any text (UCI "<empty>" reads as the empty text), put into effect
+// by `apply_text`; its default is the empty text.
 constexpr int OPTION_CHECK = 0;
 constexpr int OPTION_SPIN = 1;
 constexpr int OPTION_COMBO = 2;
+constexpr int OPTION_STRING = 3;
 constexpr int OPTION_MAX_VARS = 8;
 struct EngineOption {
     const char *name;
@@ -55,6 +58,7 @@ struct EngineOption {
     // analyze, variant), or nullptr: under XBoard such an option is neither offered
     // nor taken, so the GUI's own setting is the only one.
     const char *xboard_command = nullptr;
+    const char *(*apply_text)(const std::string &text) = nullptr;
 };
 // Sets an option by name (any case) from its text value (check: true,
 // false, 1 or 0; combo: one of its choices, any case). On a refusal, `why`

@@ -86,6 +86,21 @@ const char *show_lines(int lines) {
     return nullptr;
 }
 
+const char *evaluate_with_network(int on) {
+    set_network_evaluation(on != 0);
+    return nullptr;
+}
+
+// The network file for the full search; the empty text is the network
+// built into the program.
+const char *load_network(const std::string &path) {
+    static std::string why;
+    const char *fault = use_network_file(path.c_str());
+    if (fault == nullptr) return nullptr;
+    why = "the network file \"" + path + "\" is refused (" + fault + "); the network in use stays";
+    return why.c_str();
+}
+
 constexpr EngineOption engine_options[] = {
     {"OwnBook", OPTION_CHECK, 1, 0, 1, {}, use_book},
     {"Search", OPTION_COMBO, SEARCH_CLASSIC, 0, 1, {"classic", "full"}, choose_search, SEARCH_FULL},
@@ -97,10 +112,13 @@ constexpr EngineOption engine_options[] = {
     {"UCI_AnalyseMode", OPTION_CHECK, 0, 0, 1, {}, choose_analyse_mode, SAME_DEFAULT, "analyze"},
     {"Ponder", OPTION_CHECK, 0, 0, 1, {}, allow_ponder, SAME_DEFAULT, "hard and easy"},
     {"UCI_Chess960", OPTION_CHECK, 0, 0, 1, {}, play_chess960, SAME_DEFAULT, "variant"},
+    {"UseNNUE", OPTION_CHECK, 0, 0, 1, {}, evaluate_with_network},
+    {"EvalFile", OPTION_STRING, 0, 0, 0, {}, nullptr, SAME_DEFAULT, nullptr, load_network},
 };
 constexpr int OPTION_COUNT = int(sizeof engine_options / sizeof engine_options[0]);
 
 int values[OPTION_COUNT];
+std::string texts[OPTION_COUNT];  // the values of string options
 bool set_by_user[OPTION_COUNT];
 bool applied = false;
 bool in_uci = false;
@@ -166,6 +184,16 @@ bool apply(int i, int value, std::string *why) {
     return true;
 }
 
+bool apply_text(int i, const std::string &text, std::string *why) {
+    std::string value = text == "<empty>" ? "" : text;
+    if (const char *fault = engine_options[i].apply_text(value)) {
+        if (why != nullptr) *why = fault;
+        return false;
+    }
+    texts[i] = value;
+    return true;
+}
+
 }  // namespace
 
 bool set_engine_option(const std::string &name, const std::string &value, std::string *why) {
@@ -175,6 +203,11 @@ bool set_engine_option(const std::string &name, const std::string &value, std::s
         return false;
     }
     const EngineOption &o = engine_options[i];
+    if (o.kind == OPTION_STRING) {
+        if (!apply_text(i, value, why)) return false;
+        set_by_user[i] = true;
+        return true;
+    }
     int v;
     if (!parse_value(o, value, &v)) {
         *why = std::string(o.name) + " takes " + what_it_takes(o) + ", not \"" + value + "\"";
@@ -209,8 +242,11 @@ void reset_engine_options() {
     in_uci = false;
     for (int i = 0; i < OPTION_COUNT; ++i) {
         set_by_user[i] = false;
-        if (!applied || values[i] != engine_options[i].default_value)
+        if (engine_options[i].kind == OPTION_STRING) {
+            if (!applied || !texts[i].empty()) apply_text(i, "", nullptr);
+        } else if (!applied || values[i] != engine_options[i].default_value) {
             apply(i, engine_options[i].default_value, nullptr);
+        }
     }
     applied = true;
 }
@@ -218,7 +254,8 @@ void reset_engine_options() {
 void adopt_uci_defaults() {
     in_uci = true;
     for (int i = 0; i < OPTION_COUNT; ++i)
-        if (!set_by_user[i] && values[i] != default_value(engine_options[i]))
+        if (engine_options[i].kind != OPTION_STRING && !set_by_user[i] &&
+            values[i] != default_value(engine_options[i]))
             apply(i, default_value(engine_options[i]), nullptr);
 }
 
@@ -232,13 +269,16 @@ void print_uci_options() {
             std::printf("combo default %s", o.vars[d]);
             for (int i = 0; i < combo_count(o); ++i) std::printf(" var %s", o.vars[i]);
         }
+        if (o.kind == OPTION_STRING) std::printf("string default <empty>");
         std::printf("\n");
     }
 }
 
 // feature option="NAME -check 1", "NAME -spin 16 1 4096", "NAME -combo
-// *classic /// full" (the default marked by the star). The options an
-// XBoard command sets (Chess960 by its variant command) are left out.
+// *classic /// full" (the default marked by the star), "NAME -file " (a
+// string option names a file, for which the GUI offers its file chooser).
+// The options an XBoard command sets (Chess960 by its variant command) are
+// left out.
 void print_xboard_option_features() {
     for (const EngineOption &o : engine_options) {
         if (o.xboard_command != nullptr) continue;
@@ -251,6 +291,7 @@ void print_xboard_option_features() {
                 std::printf("%s %s%s", i == 0 ? "" : " ///", i == o.default_value ? "*" : "",
                             o.vars[i]);
         }
+        if (o.kind == OPTION_STRING) std::printf("-file ");
         std::printf("\"\n");
     }
 }
