@@ -21,6 +21,7 @@
 //   coord    the engine announces its moves in coordinates (the default)
 //   search s the search to use: classic or full
 //   elo n    play at a strength of n Elo; "elo off": full strength
+//   book f   play from the Polyglot book in file f; "book off": book.txt
 //   help     the list of commands
 //   other    a move in coordinate or algebraic notation (e2e4, Nf3, O-O)
 #include <cstdio>
@@ -64,6 +65,7 @@ void print_help() {
     std::printf("search classic|full - choose the search\n");
     std::printf("elo n - play at a strength of n Elo (%d to %d); elo off - full strength\n",
                 WEAKEST_ELO, STRONGEST_ELO);
+    std::printf("book file - play from a Polyglot book; book off - from book.txt\n");
     std::printf("Enter moves in coordinate notation, e.g., e2e4, e7e8Q\n");
     std::printf("uci - switch to UCI mode\n");
     std::printf("quit, exit - exit the program\n");
@@ -128,6 +130,16 @@ Next search(const char *) {
     return Next::Loop;
 }
 
+// "book FILE" opens a Polyglot book; "book off" goes back to book.txt.
+Next book(const char *) {
+    const char *file = read_word();
+    if (file == nullptr) return Next::Loop;
+    std::string why;
+    if (!set_engine_option("BookFile", std::strcmp(file, "off") == 0 ? "" : file, &why))
+        std::printf("%s.\n", why.c_str());
+    return Next::Loop;
+}
+
 // "elo N" sets the Elo and turns the limit on; "elo off" turns it off.
 Next elo(const char *) {
     const char *value = read_word();
@@ -170,7 +182,7 @@ constexpr Command commands[] = {
     {"undo", undo}, {"new", new_game},  {"d", show},    {"bench", bench},
     {"bye", bye},   {"quit", bye},      {"exit", bye},  {"xboard", xboard},
     {"uci", uci},   {"san", san},       {"coord", coord}, {"help", help},
-    {"search", search}, {"elo", elo},     {"chess960", chess960}};
+    {"search", search}, {"elo", elo},     {"chess960", chess960}, {"book", book}};
 
 void engine_turn() {
     Move m = choose_game_move(POST_CONSOLE);
@@ -198,6 +210,7 @@ Next carry_out(const char *word) {
 }  // namespace
 
 int console_main() {
+    show_notice = show_console_notice;
     print_banner();
     init_hash_keys();
     reset_engine_options();

@@ -39,6 +39,10 @@ constexpr int SAME_DEFAULT = -1;
 constexpr int OPTION_CHECK = 0;
 constexpr int OPTION_SPIN = 1;
 constexpr int OPTION_COMBO = 2;
+// File: a text naming a file, empty by default; `apply_text` puts it into
+// effect. Button: no value; each press calls `apply` with 0.
+constexpr int OPTION_FILE = 3;
+constexpr int OPTION_BUTTON = 4;
 constexpr int OPTION_MAX_VARS = 8;
 struct EngineOption {
     const char *name;
@@ -48,12 +52,14 @@ struct EngineOption {
     const char *vars[OPTION_MAX_VARS];
     const char *(*apply)(int value);
     int uci_default = SAME_DEFAULT;
+    const char *(*apply_text)(const std::string &text) = nullptr;
 };
 // Sets an option by name (any case) from its text value (check: true,
 // false, 1 or 0; combo: one of its choices, any case). On a refusal, `why`
 // says what was wrong, in a phrase without a full stop.
 bool set_engine_option(const std::string &name, const std::string &value, std::string *why);
 int engine_option(const char *name);  // the value in effect
+std::string engine_option_text(const char *name);  // a file option's text
 // Every option back to its default (the first call puts all of them into
 // effect: the start-up does so before anything else).
 void reset_engine_options();
@@ -69,6 +75,17 @@ extern int own_book;
 extern int ponder_allowed;
 void run_xboard();
 void run_uci();
+// UCI_ShowWDL: 1 while UCI's info lines carry "wdl W D L" after the score.
+extern int show_wdl;
+// The chances, in thousandths, of a win, a draw and a loss for the side
+// whose score it is, from the score in centipawns (or a mate score) and
+// the material on the board (wdl.cpp).
+struct WinDrawLoss {
+    int win, draw, loss;
+};
+WinDrawLoss win_draw_loss(int score, int material);
+// Pawn 1, knight and bishop 3, rook 5, queen 9, of both sides.
+int material_on_board();
 // The UCI time budget for a move from the clock: a thirtieth of the time
 // left plus the increment, at most the time left over the moves to go
 // (when given, > 0), never more than the time left less the safety margin
@@ -149,6 +166,12 @@ int record_game_move(Move move);
 int play_typed_move(const char *text);
 // The same for coordinate or standard algebraic notation (Nf3, O-O).
 int play_written_move(const char *text);
+// How the protocol in force shows the user a notice: the console as a
+// sentence, XBoard as telluser, UCI as info string. Each loop sets it.
+extern void (*show_notice)(const char *text);
+void show_console_notice(const char *text);
+// probe_book, making known a book closed for a fault found in play.
+int probe_book_telling();
 // Takes back `count` moves when that many were played; returns 1 if it did.
 int take_back_moves(int count);
 void start_new_game();

@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <string>
 
+#include "../book/book.h"
+#include "../book/polyglot.h"
 #include "../search/search.h"
 #include "frontend.h"
 
 int own_book = 1;
 int ponder_allowed = 0;
+int show_wdl = 0;
 
 namespace {
 
@@ -58,6 +61,23 @@ const char *play_chess960(int on) {
     return nullptr;
 }
 
+const char *choose_book_file(const std::string &path) { return open_polyglot_book(path.c_str()); }
+
+const char *play_heaviest_book_move(int on) {
+    book_best = on;
+    return nullptr;
+}
+
+const char *show_win_draw_loss(int on) {
+    show_wdl = on;
+    return nullptr;
+}
+
+const char *clear_hash(int) {
+    clear_hash_table();
+    return nullptr;
+}
+
 const char *show_lines(int lines) {
     root_lines_wanted = lines;
     return nullptr;
@@ -72,10 +92,19 @@ constexpr EngineOption engine_options[] = {
     {"UCI_Elo", OPTION_SPIN, 1500, WEAKEST_ELO, STRONGEST_ELO, {}, choose_elo},
     {"Ponder", OPTION_CHECK, 0, 0, 1, {}, allow_ponder},
     {"UCI_Chess960", OPTION_CHECK, 0, 0, 1, {}, play_chess960},
+    {"BookFile", OPTION_FILE, 0, 0, 0, {}, nullptr, SAME_DEFAULT, choose_book_file},
+    {"BookBest", OPTION_CHECK, 0, 0, 1, {}, play_heaviest_book_move},
+    {"Clear Hash", OPTION_BUTTON, 0, 0, 0, {}, clear_hash},
+    {"UCI_ShowWDL", OPTION_CHECK, 0, 0, 1, {}, show_win_draw_loss},
 };
 constexpr int OPTION_COUNT = int(sizeof engine_options / sizeof engine_options[0]);
 
+// Offered to UCI GUIs only: XBoard has its own variant command, and its
+// thinking lines no place for the chances.
+bool uci_only(const EngineOption &o) { return o.apply == play_chess960 || o.apply == show_win_draw_loss; }
+
 int values[OPTION_COUNT];
+std::string texts[OPTION_COUNT];  // the file options'
 bool set_by_user[OPTION_COUNT];
 bool applied = false;
 bool in_uci = false;
@@ -141,6 +170,30 @@ bool apply(int i, int value, std::string *why) {
     return true;
 }
 
+// UCI GUIs write an empty text as "<empty>".
+bool apply_text(int i, const std::string &text, std::string *why) {
+    std::string t = text == "<empty>" ? "" : text;
+    if (const char *fault = engine_options[i].apply_text(t)) {
+        if (why != nullptr) *why = fault;
+        return false;
+    }
+    texts[i] = t;
+    return true;
+}
+
+// Sets option i from its text; false, and `why`, when refused.
+bool set_option(int i, const std::string &value, std::string *why) {
+    const EngineOption &o = engine_options[i];
+    if (o.kind == OPTION_FILE) return apply_text(i, value, why);
+    if (o.kind == OPTION_BUTTON) return apply(i, 0, why);
+    int v;
+    if (!parse_value(o, value, &v)) {
+        *why = std::string(o.name) + " takes " + what_it_takes(o) + ", not \"" + value + "\"";
+        return false;
+    }
+    return apply(i, v, why);
+}
+
 }  // namespace
 
 bool set_engine_option(const std::string &name, const std::string &value, std::string *why) {
@@ -149,13 +202,7 @@ bool set_engine_option(const std::string &name, const std::string &value, std::s
         *why = "no option named \"" + name + "\"";
         return false;
     }
-    const EngineOption &o = engine_options[i];
-    int v;
-    if (!parse_value(o, value, &v)) {
-        *why = std::string(o.name) + " takes " + what_it_takes(o) + ", not \"" + value + "\"";
-        return false;
-    }
-    if (!apply(i, v, why)) return false;
+    if (!set_option(i, value, why)) return false;
     set_by_user[i] = true;
     return true;
 }
@@ -165,12 +212,19 @@ int engine_option(const char *name) {
     return i == -1 ? 0 : values[i];
 }
 
+std::string engine_option_text(const char *name) {
+    int i = option_index(name);
+    return i == -1 ? "" : texts[i];
+}
+
 void reset_engine_options() {
     in_uci = false;
     for (int i = 0; i < OPTION_COUNT; ++i) {
+        const EngineOption &o = engine_options[i];
         set_by_user[i] = false;
-        if (!applied || values[i] != engine_options[i].default_value)
-            apply(i, engine_options[i].default_value, nullptr);
+        if (o.kind == OPTION_FILE && (!applied || !texts[i].empty())) apply_text(i, "", nullptr);
+        bool valued = o.kind != OPTION_FILE && o.kind != OPTION_BUTTON;
+        if (valued && (!applied || values[i] != o.default_value)) apply(i, o.default_value, nullptr);
     }
     applied = true;
 }
@@ -178,7 +232,8 @@ void reset_engine_options() {
 void adopt_uci_defaults() {
     in_uci = true;
     for (int i = 0; i < OPTION_COUNT; ++i)
-        if (!set_by_user[i] && values[i] != default_value(engine_options[i]))
+        if (engine_options[i].uci_default != SAME_DEFAULT && !set_by_user[i] &&
+            values[i] != default_value(engine_options[i]))
             apply(i, default_value(engine_options[i]), nullptr);
 }
 
@@ -192,6 +247,8 @@ void print_uci_options() {
             std::printf("combo default %s", o.vars[d]);
             for (int i = 0; i < combo_count(o); ++i) std::printf(" var %s", o.vars[i]);
         }
+        if (o.kind == OPTION_FILE) std::printf("string default <empty>");
+        if (o.kind == OPTION_BUTTON) std::printf("button");
         std::printf("\n");
     }
 }
@@ -201,7 +258,7 @@ void print_uci_options() {
 // Chess960 by its variant command, not by an option.
 void print_xboard_option_features() {
     for (const EngineOption &o : engine_options) {
-        if (o.apply == play_chess960) continue;
+        if (uci_only(o)) continue;
         std::printf("feature option=\"%s ", o.name);
         if (o.kind == OPTION_CHECK) std::printf("-check %d", o.default_value);
         if (o.kind == OPTION_SPIN) std::printf("-spin %d %d %d", o.default_value, o.min, o.max);
@@ -211,6 +268,8 @@ void print_xboard_option_features() {
                 std::printf("%s %s%s", i == 0 ? "" : " ///", i == o.default_value ? "*" : "",
                             o.vars[i]);
         }
+        if (o.kind == OPTION_FILE) std::printf("-file ");
+        if (o.kind == OPTION_BUTTON) std::printf("-button");
         std::printf("\"\n");
     }
 }

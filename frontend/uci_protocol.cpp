@@ -222,6 +222,10 @@ void print_score(int score) {
         std::printf(" score mate %d", -(MATE_SCORE + score) / 2);
     else
         std::printf(" score cp %d", score);
+    if (show_wdl) {
+        WinDrawLoss c = win_draw_loss(score, material_on_board());
+        std::printf(" wdl %d %d %d", c.win, c.draw, c.loss);
+    }
 }
 
 // The first move of the last info line's line.
@@ -396,7 +400,7 @@ void set_limits(const GoRequest &go) {
 // The book answers a go that is to play a move on the whole root.
 bool book_answers(const GoRequest &go, Move *move) {
     if (!book_allowed() || search.infinite || search.pondering || !go.searchmoves.empty()) return false;
-    int bits = probe_book();
+    int bits = probe_book_telling();
     if (bits == -1) return false;
     *move = move_from_bits(uint32_t(bits));
     return true;
@@ -404,10 +408,10 @@ bool book_answers(const GoRequest &go, Move *move) {
 
 // The side to move has no move: the score of the end, no search.
 void report_no_move() {
-    if (king_in_check(side))
-        send("info depth 0 score mate 0\n");
-    else
-        send("info depth 0 score cp 0\n");
+    bool mated = king_in_check(side);
+    std::printf("info depth 0 score %s", mated ? "mate 0" : "cp 0");
+    if (show_wdl) std::printf(mated ? " wdl 0 0 1000" : " wdl 0 1000 0");
+    send("\n");
 }
 
 Move search_move(const GoRequest &go) {
@@ -562,8 +566,11 @@ int uci_clock_budget_ms(int left_ms, int increment_ms, int moves_to_go) {
     return budget < 0 ? 0 : int(budget);
 }
 
+static void show_uci_notice(const char *text) { send("info string %s\n", text); }
+
 void run_uci() {
     ignore_interrupts();
+    show_notice = show_uci_notice;
     adopt_uci_defaults();
     std::printf("\n");
     cmd_uci({});
