@@ -51,18 +51,18 @@ void print_benchmark_rate(long long nodes, int best_ms) {
     }
 }
 
-void run_benchmark() {
+SearchLimits run_benchmark() {
     close_book_file();
     install_position(bench_color, bench_piece, WHITE, 0, -1, 0);
     display_board();
-    time_limit_ms = NO_TIME_LIMIT_MS;
     bool full = search_mode == SEARCH_FULL;
-    depth_limit = full ? FULL_BENCH_DEPTH : CLASSIC_BENCH_DEPTH;
+    SearchLimits limits;
+    limits.depth = full ? FULL_BENCH_DEPTH : CLASSIC_BENCH_DEPTH;
     int best_ms = 0;
     for (int run = 0; run < 3; ++run) {
-        if (full) clear_hash_table();
-        choose_engine_move(POST_CONSOLE);
-        int t = int(ms_between(search_start_ms, get_ms()));
+        if (full) search_new_game();
+        choose_engine_move(limits, POST_CONSOLE);
+        int t = search_elapsed_ms();
         std::printf("Time: %d ms\n", t);
         if (run == 0 || t < best_ms) best_ms = t;
     }
@@ -73,4 +73,5 @@ void run_benchmark() {
     reset_board();
     open_book_file();
     generate_moves();
+    return limits;
 }

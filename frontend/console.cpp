@@ -24,6 +24,7 @@
 //   book f   play from the Polyglot book in file f; "book off": book.txt
 //   help     the list of commands
 //   other    a move in coordinate or algebraic notation (e2e4, Nf3, O-O)
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -36,6 +37,8 @@
 namespace {
 
 int engine_side = EMPTY;
+// The limits of the engine's moves, as "st" and "sd" set them.
+SearchLimits limits;
 // The engine's own moves in algebraic notation instead of coordinates.
 bool announce_san = false;
 
@@ -83,13 +86,28 @@ bool read_limit(const char *word, int *n) {
 
 Next on(const char *) { engine_side = side; return Next::Loop; }
 Next off(const char *) { engine_side = EMPTY; return Next::Loop; }
-Next st(const char *w) { int n; if (read_limit(w, &n)) set_time_limit_seconds(n); return Next::Loop; }
-Next sd(const char *w) { int n; if (read_limit(w, &n)) set_depth_limit(n); return Next::Loop; }
+// "st" sets the time a move (products beyond 32 bits saturate) and lifts
+// the depth; "sd" sets the depth and lifts the time.
+Next st(const char *w) {
+    int n;
+    if (!read_limit(w, &n)) return Next::Loop;
+    long long ms = n * 1000LL;
+    limits.move_time_ms = ms > INT_MAX ? INT_MAX : ms < INT_MIN ? INT_MIN : int(ms);
+    limits.depth = PLY_LIMIT;
+    return Next::Loop;
+}
+Next sd(const char *w) {
+    int n;
+    if (!read_limit(w, &n)) return Next::Loop;
+    limits.depth = n;
+    limits.move_time_ms = NO_TIME_LIMIT_MS;
+    return Next::Loop;
+}
 Next undo(const char *) { if (take_back_moves(1)) engine_side = EMPTY; return Next::Loop; }
 Next new_game(const char *) {
     set_chess960_game(0);
     start_new_game();
-    clear_hash_table();
+    search_new_game();
     engine_side = EMPTY;
     return Next::Loop;
 }
@@ -109,7 +127,7 @@ Next chess960(const char *) {
         }
     }
     start_chess960_game(number);
-    clear_hash_table();
+    search_new_game();
     engine_side = EMPTY;
     std::printf("Chess960 start position %d.\n", number);
     display_board();
@@ -117,7 +135,11 @@ Next chess960(const char *) {
 }
 
 Next show(const char *) { display_board(); return Next::Loop; }
-Next bench(const char *) { run_benchmark(); engine_side = EMPTY; return Next::Loop; }
+Next bench(const char *) {
+    limits = run_benchmark();
+    engine_side = EMPTY;
+    return Next::Loop;
+}
 Next help(const char *) { print_help(); return Next::Loop; }
 Next san(const char *) { announce_san = true; return Next::Loop; }
 Next coord(const char *) { announce_san = false; return Next::Loop; }
@@ -185,7 +207,8 @@ constexpr Command commands[] = {
     {"search", search}, {"elo", elo},     {"chess960", chess960}, {"book", book}};
 
 void engine_turn() {
-    Move m = choose_game_move(POST_CONSOLE);
+    limits.lines = lines_wanted;
+    Move m = choose_game_move(limits, POST_CONSOLE);
     if (is_empty_move(m)) {
         std::printf("(no legal moves)\n");
         engine_side = EMPTY;
@@ -209,6 +232,8 @@ Next carry_out(const char *word) {
 
 }  // namespace
 
+const SearchLimits &console_limits() { return limits; }
+
 int console_main() {
     show_notice = show_console_notice;
     print_banner();
@@ -217,9 +242,9 @@ int console_main() {
     reset_board();
     open_book_file();
     generate_moves();
-    time_limit_ms = NO_TIME_LIMIT_MS;
     engine_side = EMPTY;
-    depth_limit = 4;
+    limits = SearchLimits{};
+    limits.depth = 4;  // until "st" or "sd"
     for (;;) {
         if (side == engine_side) {
             engine_turn();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../board/types.h"
+#include "../search/limits.h"
 
 // Thinking output modes of choose_engine_move.
 constexpr int POST_NONE = 0;
@@ -13,6 +14,8 @@ constexpr int POST_CONSOLE = 1;
 constexpr int POST_XBOARD = 2;
 
 int console_main();
+// The limits of the console's next engine move.
+const SearchLimits &console_limits();
 // At start-up, before anything opens a file: each of descriptors 0, 1 and 2
 // that is not open is opened on /dev/null (descriptors.cpp).
 void open_missing_standard_descriptors();
@@ -73,7 +76,11 @@ extern int own_book;
 // Ponder: 1 while the engine may think on the reply it expects (UCI: it
 // names that reply after bestmove; XBoard: "hard" and "easy" set it too).
 extern int ponder_allowed;
+// MultiPV: the best root moves each search shows, each with its line.
+extern int lines_wanted;
 void run_xboard();
+// The limits of the XBoard loop's next engine move, as its commands set them.
+const SearchLimits &xboard_limits();
 void run_uci();
 // UCI_ShowWDL: 1 while UCI's info lines carry "wdl W D L" after the score.
 extern int show_wdl;
@@ -86,14 +93,9 @@ struct WinDrawLoss {
 WinDrawLoss win_draw_loss(int score, int material);
 // Pawn 1, knight and bishop 3, rook 5, queen 9, of both sides.
 int material_on_board();
-// The UCI time budget for a move from the clock: a thirtieth of the time
-// left plus the increment, at most the time left over the moves to go
-// (when given, > 0), never more than the time left less the safety margin
-// for the pipe, and never below 0 (a search with no time stops at its first
-// clock poll).
-constexpr int UCI_SAFETY_MARGIN_MS = 50;
-int uci_clock_budget_ms(int left_ms, int increment_ms, int moves_to_go);
-void run_benchmark();
+// The benchmark; returns the limits it searched under, which the console
+// keeps for its next moves until "st" or "sd".
+SearchLimits run_benchmark();
 // The benchmark position (White to move, no castling, no en passant) in the
 // form of the board arrays.
 extern const int bench_color[64];
@@ -110,10 +112,11 @@ void announce_result();
 const char *game_result();
 
 // ---- the engine's move choice (thinking.cpp) ----
-// The book move when the book has one, else the search's, with the
-// thinking output of `post_mode`. Leaves the chosen move in pv_table[0][0],
-// the empty move when the side to move has no legal move.
-void choose_engine_move(int post_mode);
+// The book move when the book has one, else the search's under `limits`,
+// with the thinking output of `post_mode`. Leaves the chosen move in
+// pv_table[0][0], the empty move when the side to move has no legal move.
+struct SearchResult;
+SearchResult choose_engine_move(const SearchLimits &limits, int post_mode);
 // What the protocol loop under way listens with during a search (see
 // SearchListener::poll); null at the console, which does not listen.
 extern int (*search_input_poll)();
@@ -177,7 +180,7 @@ int take_back_moves(int count);
 void start_new_game();
 // Searches (or asks the book) and returns the engine's move, the empty
 // move when there is none.
-Move choose_game_move(int post_mode);
+Move choose_game_move(const SearchLimits &limits, int post_mode);
 
 // ---- input (input.cpp) ----
 // The one reader of standard input. Everything it reads comes from

@@ -73,7 +73,7 @@ void start_chess960_game(int number) {
     generate_moves();
 }
 
-Move choose_game_move(int post_mode) {
-    choose_engine_move(post_mode);
+Move choose_game_move(const SearchLimits &limits, int post_mode) {
+    choose_engine_move(limits, post_mode);
     return pv_table[0][0];
 }

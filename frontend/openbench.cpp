@@ -39,8 +39,8 @@ int run_command_line_bench(int depth) {
     reset_engine_options();
     adopt_uci_defaults();
     own_book = 0;
-    time_limit_ms = NO_TIME_LIMIT_MS;
-    depth_limit = depth;
+    SearchLimits limits;
+    limits.depth = depth;
     long long nodes = 0, ms = 0;
     int n = 0;
     for (const char *fen : positions) {
@@ -49,9 +49,9 @@ int run_command_line_bench(int depth) {
             return 1;
         }
         generate_moves();
-        clear_hash_table();
+        search_new_game();
         int start = get_ms();
-        choose_engine_move(POST_NONE);
+        choose_engine_move(limits, POST_NONE);
         long long took = ms_between(start, get_ms());
         std::printf("position %2d: %lld nodes, %lld ms, best move %s\n", ++n,
                     (long long)node_count, took, move_to_text(pv_table[0][0]));

@@ -14,6 +14,7 @@
 int own_book = 1;
 int ponder_allowed = 0;
 int show_wdl = 0;
+int lines_wanted = 1;
 
 namespace {
 
@@ -79,7 +80,7 @@ const char *clear_hash(int) {
 }
 
 const char *show_lines(int lines) {
-    root_lines_wanted = lines;
+    lines_wanted = lines;
     return nullptr;
 }
 

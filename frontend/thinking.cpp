@@ -20,7 +20,8 @@ void print_moves(const Move *moves, int length) {
 void print_pv() { print_moves(pv_table[0], pv_length[0]); }
 
 void for_each_depth_line(int score, void (*print)(int line, const RootLine &found)) {
-    if (root_lines_wanted <= 1) {
+    int wanted = search_limits().lines;
+    if (wanted <= 1) {
         static RootLine best;
         best.score = score;
         best.length = pv_length[0];
@@ -28,7 +29,7 @@ void for_each_depth_line(int score, void (*print)(int line, const RootLine &foun
         print(0, best);
         return;
     }
-    for (int k = 0; k < root_line_count && k < root_lines_wanted; ++k) print(k + 1, root_lines[k]);
+    for (int k = 0; k < root_line_count && k < wanted; ++k) print(k + 1, root_lines[k]);
 }
 
 void for_line_played(void (*print)(int line, const RootLine &found)) {
@@ -77,7 +78,7 @@ Move expected_reply(Move move) {
     return NO_MOVE;
 }
 
-int search_centiseconds() { return int(ms_between(search_start_ms, get_ms()) / 10); }
+int search_centiseconds() { return search_elapsed_ms() / 10; }
 
 void print_xboard_thinking(int depth, int score) {
     note_completed_line(depth, score);
@@ -85,12 +86,12 @@ void print_xboard_thinking(int depth, int score) {
     for_each_depth_line(score, xboard_line);
 }
 
-void choose_engine_move(int post_mode) {
+SearchResult choose_engine_move(const SearchLimits &limits, int post_mode) {
     int book_move = book_allowed() ? probe_book_telling() : -1;
     engine_move_from_book = book_move != -1;
     if (book_move != -1) {
         pv_table[0][0] = move_from_bits(uint32_t(book_move));
-        return;
+        return SearchResult{pv_table[0][0], 0, 0, false};
     }
     forget_completed_line();
     SearchListener how = {nullptr, note_completed_line, search_input_poll};
@@ -100,9 +101,10 @@ void choose_engine_move(int post_mode) {
     } else if (post_mode == POST_XBOARD) {
         how.depth_done = print_xboard_thinking;
     }
-    search_engine_move(how);
+    SearchResult result = search_engine_move(limits, how);
     // A move drawn below the best line is shown with its own line.
     depth_reported = root_lines_depth;
     if (post_mode == POST_CONSOLE) for_line_played(console_line);
     if (post_mode == POST_XBOARD) for_line_played(xboard_line);
+    return result;
 }

@@ -17,11 +17,12 @@
 //                                 is carried out with the rest of the line
 //
 // go parameters, any combination, each limiting the search: wtime btime
-// winc binc movestogo (the clock, see clock_budget_ms), movetime, depth,
-// nodes, mate N (depth 2N+1 at full width, see mate_search_depth),
-// searchmoves M1 M2 ..., infinite and
-// ponder (no bestmove before stop, or before ponderhit for ponder). A go
-// with no limit at all searches as infinite does, until stop.
+// winc binc movestogo (the clock, budgeted by the time module), movetime,
+// depth, nodes, mate N (depth 2N+1 at full width), searchmoves M1 M2 ...,
+// infinite (no clock applies) and ponder (no bestmove before stop, or
+// before ponderhit for ponder). A go with no limit at all searches as
+// infinite does, until stop. During an infinite search a MultiPV change
+// starts it again with the new number of lines.
 //
 // During a search every pending line is heard, wherever it stands: isready
 // is answered, stop ends the search, quit ends it and the program (with no
@@ -41,30 +42,22 @@
 #include "../board/board.h"
 #include "../book/book.h"
 #include "../eval/eval.h"
+#include "../eval/score.h"
 #include "../search/search.h"
 #include "frontend.h"
 
 namespace {
 
-// A node limit no search reaches.
-constexpr long long NO_NODE_LIMIT = LLONG_MAX;
-// "No time limit": the clock poll compares elapsed milliseconds with it,
-// so this outlasts any analysis (24 days).
-constexpr int INFINITE_MS = INT_MAX;
-constexpr int MATE_BOUND = 9000;
-constexpr int MATE_SCORE = 10000;
-
 using Words = std::vector<std::string>;
 
-// The go under way: its node limit, whether it waits for stop, and the
-// budget a ponderhit puts it on.
+// The go under way: its limits, whether it waits for stop, and how it
+// ended. `bounded` when it has a limit of its own (plies, nodes or time),
+// so that the end of input need not end it; `restart` when a MultiPV
+// change during analysis starts it again.
 struct Search {
-    long long nodes;
-    bool infinite, pondering, bounded;
-    int ponder_budget_ms;
-    bool clock_known;  // the game clock a ponderhit hands the full search
-    int clock_left_ms, clock_increment_ms, moves_to_go;
-    bool stopped, quit;
+    SearchLimits limits;
+    bool infinite, pondering, bounded, timed;
+    bool stopped, quit, restart;
 };
 Search search;
 
@@ -148,11 +141,33 @@ const char *first_command(const char *text, size_t length, size_t *word_length) 
 bool ponder_hit() {
     if (!search.pondering) return false;
     search.pondering = false;
-    if (search.clock_known)
-        set_game_clock(search.clock_left_ms, search.clock_increment_ms, search.moves_to_go);
-    if (search.ponder_budget_ms == INFINITE_MS) return false;
+    search.limits.ponder = false;
+    if (!search.timed) return false;
     search.bounded = true;
-    return put_search_on_clock(search.ponder_budget_ms, depth_limit);
+    return put_search_on_clock(search.limits);
+}
+
+void cmd_setoption(const Words &words);
+
+// "setoption name MultiPV value N", any case.
+bool sets_lines(const Words &words) {
+    if (words.size() < 3 || words[0] != "setoption" || words[1] != "name") return false;
+    std::string name = words[2];
+    for (char &c : name) c = char(std::tolower((unsigned char)c));
+    return name == "multipv";
+}
+
+// During analysis a new number of lines takes effect at once: the search
+// starts again with it.
+bool restarts_analysis(const char *text, int length) {
+    if (!search.infinite || search.pondering) return false;
+    Words words = split_words(std::string(text, size_t(length)));
+    if (!sets_lines(words)) return false;
+    int before = lines_wanted;
+    cmd_setoption(words);
+    if (lines_wanted == before) return false;
+    search.restart = true;
+    return true;
 }
 
 // The lines a search acts on wherever they stand among the pending ones:
@@ -181,6 +196,8 @@ int hear(const char *text, int length, bool over) {
         search.quit = true;
         return LINE_TAKEN | LINE_ENDS;
     }
+    if (word_is(w, n, "setoption") && restarts_analysis(w, length - int(w - text)))
+        return LINE_TAKEN | LINE_ENDS;
     if (!over) return LINE_WAITS;
     search.stopped = true;  // the stop the GUI forgot; the line is carried out next
     return LINE_ENDS;
@@ -193,7 +210,6 @@ int hear_after_search(const char *text, int length) { return hear(text, length, 
 // search that has no limit of its own; so does a flood of waiting lines
 // too large to hold, since nothing behind it can be heard.
 int search_poll() {
-    if (node_count >= search.nodes) return 1;
     int heard = listen_to_pending_lines(hear_in_search, LONGEST_LINE);
     if (heard != LISTEN_QUIET) return 1;
     return input_source_ended() && !search.bounded ? 1 : 0;
@@ -202,7 +218,8 @@ int search_poll() {
 // After a search that ended by itself while bestmove must wait for stop
 // (or for ponderhit).
 void wait_for_stop() {
-    while (!search.stopped && !search.quit && (search.infinite || search.pondering)) {
+    while (!search.stopped && !search.quit && !search.restart &&
+           (search.infinite || search.pondering)) {
         int heard = listen_to_pending_lines(hear_after_search, LONGEST_LINE);
         if (heard == LISTEN_ENDED) continue;
         if (heard == LISTEN_FULL || input_source_ended()) search.stopped = true;
@@ -212,9 +229,7 @@ void wait_for_stop() {
 
 // ---- the info line of a completed depth ----
 
-// A mate P plies away scores 10000 - P for the side that mates and
-// -10000 + P for the side mated; UCI counts moves, the mated side's
-// negative.
+// UCI counts a mate in moves, the mated side's negative.
 void print_score(int score) {
     if (score > MATE_BOUND)
         std::printf(" score mate %d", (MATE_SCORE - score + 1) / 2);
@@ -248,7 +263,7 @@ int moves_within_fifty_move_rule(const Move *moves, int length) {
 // With several lines wanted each carries its number, best first; line 0
 // or 1 is the move the search would play.
 void print_info_line(int line, const RootLine &found) {
-    long long ms = ms_between(search_start_ms, get_ms());
+    long long ms = search_elapsed_ms();
     long long nodes = node_count;
     if (line <= 1) reported_move = found.length > 0 ? found.moves[0] : NO_MOVE;
     std::printf("info depth %d", depth_reported);
@@ -271,7 +286,7 @@ void print_info(int depth, int score) {
 // a depth): an info line of depth 0 with the static score, and the counts
 // of the search that did not finish a depth, if one ran.
 void print_unsearched_move(Move move, bool searched) {
-    long long ms = searched ? ms_between(search_start_ms, get_ms()) : 0;
+    long long ms = searched ? search_elapsed_ms() : 0;
     long long nodes = searched ? node_count : 0;
     std::printf("info depth 0");
     print_score(evaluate());
@@ -294,7 +309,7 @@ void report_move_played(Move move) {
     cut_short.length = pv_length[0];
     for (int j = 0; j < cut_short.length; ++j) cut_short.moves[j] = pv_table[0][j];
     depth_reported = search_depth;
-    print_info_line(root_lines_wanted > 1 ? 1 : 0, cut_short);
+    print_info_line(search_limits().lines > 1 ? 1 : 0, cut_short);
 }
 
 // ---- go ----
@@ -347,54 +362,43 @@ size_t read_parameter(const Words &words, size_t i, GoRequest &go) {
 
 int smaller(int a, int b) { return a < b ? a : b; }
 
-// The time a go allows from the clock and movetime, INFINITE_MS for none.
-int go_budget_ms(const GoRequest &go) {
-    const GoNumber &left = side == WHITE ? go.wtime : go.btime;
-    const GoNumber &increment = side == WHITE ? go.winc : go.binc;
-    int budget = INFINITE_MS;
-    if (left.given)
-        budget = uci_clock_budget_ms(left.value, increment.value, go.movestogo.value);
-    // Even the longest movetime is a limit, not "infinite".
-    int movetime = go.movetime.value < 0 ? 0 : smaller(go.movetime.value, INFINITE_MS - 1);
-    if (go.movetime.given) budget = smaller(budget, movetime);
-    return budget;
-}
-
-// The plies a "go mate N" searches. A mate in N moves ends 2N-1 plies
-// down, and the mated side's node below it must be searched, not merely
-// evaluated, to be seen as mate: 2N plies. Being mated in N takes one ply
-// more, so 2N+1 serve both sides; the search ends early at a mate found.
-int mate_search_depth(int moves) {
-    int n = moves < 1 ? 1 : smaller(moves, PLY_LIMIT);
-    return smaller(2 * n + 1, PLY_LIMIT);
-}
-
-// Sets the search's limits and listening state from a go.
-void set_limits(const GoRequest &go) {
-    int budget = go_budget_ms(go);
-    depth_limit = PLY_LIMIT;
+// The limits of a go; the budget they give is the time module's business.
+SearchLimits go_limits(const GoRequest &go) {
+    SearchLimits limits;
+    limits.rules = TimeRules::Uci;
     // A depth below 1 still searches one ply (the driver sees to it).
-    if (go.depth.given) depth_limit = smaller(depth_limit, go.depth.value);
-    if (go.mate.given) depth_limit = smaller(depth_limit, mate_search_depth(go.mate.value));
-    bool plies_or_nodes = go.depth.given || go.mate.given || go.nodes.given;
-    search = Search{};
-    search.nodes = go.nodes.given ? go.nodes.value : NO_NODE_LIMIT;
-    search.infinite = go.infinite || !(plies_or_nodes || budget != INFINITE_MS);
-    search.pondering = go.ponder;
-    search.ponder_budget_ms = budget;
-    time_limit_ms = go.ponder ? INFINITE_MS : budget;
-    search.bounded = plies_or_nodes || time_limit_ms != INFINITE_MS;
-    // The full search plans its own budget from the clock; a movetime is
-    // a fixed budget, as in the classic search.
+    if (go.depth.given) limits.depth = smaller(PLY_LIMIT, go.depth.value);
+    // "mate 0" and below look for a mate in one.
+    if (go.mate.given) limits.mate = go.mate.value < 1 ? 1 : go.mate.value;
+    if (go.nodes.given) limits.nodes = go.nodes.value;
+    // Even the longest movetime is a limit, not "infinite".
+    if (go.movetime.given)
+        limits.move_time_ms = go.movetime.value < 0 ? 0 : smaller(go.movetime.value, INT_MAX - 1);
     const GoNumber &left = side == WHITE ? go.wtime : go.btime;
-    search.clock_known = left.given && !go.movetime.given;
-    search.clock_left_ms = left.value;
-    search.clock_increment_ms = (side == WHITE ? go.winc : go.binc).value;
-    search.moves_to_go = go.movestogo.value;
-    if (search.clock_known && !go.ponder)
-        set_game_clock(search.clock_left_ms, search.clock_increment_ms, search.moves_to_go);
-    else
-        forget_game_clock();
+    limits.clock.known = left.given;
+    limits.clock.left_ms = left.value;
+    limits.clock.increment_ms = (side == WHITE ? go.winc : go.binc).value;
+    limits.clock.moves_to_go = go.movestogo.value;
+    limits.ponder = go.ponder;
+    limits.root_move_count = int(go.searchmoves.size());
+    for (size_t i = 0; i < go.searchmoves.size(); ++i) limits.root_moves[i] = go.searchmoves[i];
+    return limits;
+}
+
+// Sets the search's limits and listening state from a go. A go with no
+// limit at all searches as infinite does; an infinite one ignores the
+// clock.
+void set_limits(const GoRequest &go) {
+    search = Search{};
+    search.limits = go_limits(go);
+    bool plies_or_nodes = go.depth.given || go.mate.given || go.nodes.given;
+    search.timed = (go.wtime.given && side == WHITE) || (go.btime.given && side == BLACK) ||
+                   go.movetime.given;
+    search.infinite = go.infinite || !(plies_or_nodes || search.timed);
+    search.limits.infinite = search.infinite;
+    search.timed = search.timed && !search.infinite;
+    search.pondering = go.ponder;
+    search.bounded = plies_or_nodes || (search.timed && !go.ponder);
 }
 
 // The book answers a go that is to play a move on the whole root.
@@ -426,17 +430,12 @@ Move search_move(const GoRequest &go) {
         print_unsearched_move(book_move, false);
         return book_move;
     }
-    restrict_root_moves(go.searchmoves.data(), int(go.searchmoves.size()));
     SearchListener how = {nullptr, print_info, search_poll};
     reported_move = NO_MOVE;
-    // A mate search may miss no mate within its depth.
-    full_width_search = go.mate.given;
-    search_engine_move(how);
-    full_width_search = false;
+    search.limits.lines = lines_wanted;
+    Move move = search_engine_move(search.limits, how).move;
     depth_reported = root_lines_depth;
     for_line_played(print_info_line);
-    restrict_root_moves(nullptr, 0);
-    Move move = pv_table[0][0];
     report_move_played(move);
     ply = 0;
     generate_moves();  // the search reordered the ply-0 list
@@ -470,8 +469,12 @@ void cmd_go(const Words &words) {
     GoRequest go;
     for (size_t i = 1; i < words.size();) i = read_parameter(words, i, go);
     set_limits(go);
-    Move move = search_move(go);
-    wait_for_stop();
+    Move move;
+    do {
+        search.restart = false;
+        move = search_move(go);
+        wait_for_stop();
+    } while (search.restart && !search.quit);
     if (search.quit) return;
     print_bestmove(move);
 }
@@ -534,7 +537,7 @@ void cmd_setoption(const Words &words) {
 void cmd_isready(const Words &) { send("readyok\n"); }
 void cmd_ucinewgame(const Words &) {
     start_new_game();
-    clear_hash_table();
+    search_new_game();
 }
 void cmd_nothing(const Words &) {}
 
@@ -557,14 +560,6 @@ bool is_command(const char *word, size_t length) {
 }
 
 }  // namespace
-
-int uci_clock_budget_ms(int left_ms, int increment_ms, int moves_to_go) {
-    long long budget = left_ms / 30 + (long long)(increment_ms > 0 ? increment_ms : 0);
-    if (moves_to_go > 0 && left_ms / moves_to_go < budget) budget = left_ms / moves_to_go;
-    long long most = (long long)left_ms - UCI_SAFETY_MARGIN_MS;
-    if (budget > most) budget = most;
-    return budget < 0 ? 0 : int(budget);
-}
 
 static void show_uci_notice(const char *text) { send("info string %s\n", text); }
 

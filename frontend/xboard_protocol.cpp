@@ -72,16 +72,19 @@ int engine_side = EMPTY;
 int post_mode = POST_NONE;
 // Set by a refused setboard: moves are refused until a new position.
 int position_refused = 0;
-// "sd" fixes the depth until "new"; "st" fixes the time a move until
-// "level", so that the "time" sent before every move changes neither.
+// The limits of the engine's moves. "sd" fixes the depth until "new";
+// "st" fixes the time a move until "level", so that the "time" sent
+// before every move changes neither. Without "sd" the depth is the free
+// one: 4 plies until a time control arrives, then the deepest.
+SearchLimits limits;
+int free_depth = 4;
+int fixed_depth = 0;
 bool depth_fixed = false;
 bool time_fixed = false;
 // Analysis: on from "analyze" to "exit"; `analysis_due` while the position
 // has not been analysed to the end.
 bool analyzing = false;
 bool analysis_due = false;
-// The depth the limits would have without "sd": "new" puts it back.
-int free_depth = 4;
 
 // How the last search ended on a line: "?" (or a flood of waiting lines)
 // moves now; a line of stops_thinking ends it without a move, and the
@@ -169,6 +172,13 @@ bool set_side_to_move(int color) {
 
 Next cmd_nothing() { return Next::Loop; }
 
+// The limits of the engine's next move.
+const SearchLimits &move_limits() {
+    limits.depth = depth_fixed ? fixed_depth : free_depth;
+    limits.lines = lines_wanted;
+    return limits;
+}
+
 // Four coordinate characters, and perhaps a promotion letter: a word the
 // GUI means as a move.
 bool has_move_shape(const char *w) {
@@ -203,8 +213,7 @@ Next cmd_new() {
     set_chess960_game(0);  // a variant command follows when the game is one
     start_new_game();
     engine_side = analyzing ? EMPTY : BLACK;
-    if (depth_fixed) depth_limit = free_depth;
-    clear_hash_table();
+    search_new_game();
     depth_fixed = false;
     position_refused = 0;
     last_switch.valid = false;
@@ -214,37 +223,22 @@ Next cmd_quit() { return Next::Quit; }
 Next cmd_force() { engine_side = EMPTY; return Next::Loop; }
 Next cmd_white() { if (set_side_to_move(WHITE)) engine_side = BLACK; return Next::Loop; }
 Next cmd_black() { if (set_side_to_move(BLACK)) engine_side = WHITE; return Next::Loop; }
-// Sets the time a move as `set_time` does (it also sets depth 32), unless
-// it is fixed, and keeps a fixed depth.
-void set_time_keeping_fixed(void (*set_time)(int), int n, bool may_change_time) {
-    int depth = depth_limit, time = time_limit_ms;
-    set_time(n);
-    if (depth_fixed) {
-        free_depth = depth_limit;
-        depth_limit = depth;
-    }
-    if (!may_change_time) time_limit_ms = time;
-}
-
-// A GUI flags a move that takes the whole of "st" by a millisecond, and
-// the reply needs a little time to reach it: the search ends this much
-// short of the time a move.
-constexpr int ST_FLAG_MARGIN_MS = 50;
-
+// "st N": N seconds a move (the time module keeps it short of the GUI's
+// flag); the product saturates.
 Next cmd_st() {
     int n;
     if (!command_number(&n)) return Next::Loop;
-    set_time_keeping_fixed(set_time_limit_seconds, n, true);
-    if (time_limit_ms > 2 * ST_FLAG_MARGIN_MS && time_limit_ms != INT_MAX)
-        time_limit_ms -= ST_FLAG_MARGIN_MS;
+    long long ms = n * 1000LL;
+    limits.move_time_ms = ms > INT_MAX ? INT_MAX : ms < INT_MIN ? INT_MIN : int(ms);
+    limits.clock.known = false;
+    free_depth = PLY_LIMIT;
     time_fixed = true;
     return Next::Loop;
 }
 Next cmd_sd() {
     int n;
     if (!command_number(&n)) return Next::Loop;
-    if (!depth_fixed) free_depth = depth_limit;
-    depth_limit = n;
+    fixed_depth = n;
     depth_fixed = true;
     return Next::Loop;
 }
@@ -258,12 +252,14 @@ int moves_to_time_control() {
     return level_moves - (history_count / 2) % level_moves;
 }
 
+// "time N": the engine's clock in centiseconds, unless "st" fixed the time.
 Next cmd_time() {
     int n;
     if (!command_number(&n)) return Next::Loop;
-    set_time_keeping_fixed(set_clock_centiseconds, n, !time_fixed);
-    if (!time_fixed) set_game_clock(int(n * 10LL > INT_MAX ? INT_MAX : n * 10LL),
-                                    level_increment_ms, moves_to_time_control());
+    free_depth = PLY_LIMIT;
+    if (time_fixed) return Next::Loop;
+    limits.move_time_ms = NO_TIME_LIMIT_MS;
+    limits.clock = GameClock{true, n * 10LL, level_increment_ms, moves_to_time_control()};
     return Next::Loop;
 }
 // level MPS BASE INC: BASE (minutes, or min:sec) is left to "time".
@@ -381,11 +377,11 @@ Next cmd_go() { engine_side = side; return Next::Loop; }
 // depends, so the list is generated again afterwards.
 Next cmd_hint() {
     search_end = Ended::Not;
-    Move m = choose_game_move(POST_NONE);
+    Move m = choose_game_move(move_limits(), POST_NONE);
     ply = 0;
     generate_moves();
     bool ended_by_line = search_end == Ended::Line || search_end == Ended::Quit;
-    if (!is_empty_move(m) && !ended_by_line) std::printf("Hint: %s\n", move_to_text(m));
+    if (!is_empty_move(m) && !ended_by_line) std::printf("Hint: %s\n", xboard_move_text(m));
     return Next::Loop;
 }
 
@@ -568,15 +564,14 @@ int analysis_poll() { return poll_with(hear_analysing); }
 void analyse() {
     search_end = Ended::Not;
     list_analysis_moves();
-    int saved_time = time_limit_ms, saved_depth = depth_limit;
-    time_limit_ms = INT_MAX;
-    depth_limit = PLY_LIMIT;
+    SearchLimits endless;
+    endless.rules = TimeRules::XBoard;
+    endless.infinite = true;
+    endless.lines = lines_wanted;
     SearchListener how = {nullptr, print_xboard_thinking, analysis_poll};
-    search_engine_move(how);
-    time_limit_ms = saved_time;
-    depth_limit = saved_depth;
+    SearchResult result = search_engine_move(endless, how);
     analysis_elapsed_cs = search_centiseconds();
-    analysis_due = search_aborted != 0;
+    analysis_due = result.aborted;
     ply = 0;
     generate_moves();
 }
@@ -646,8 +641,6 @@ constexpr Command commands[] = {
 enum class Ponder { Off, Pondering, Hit };
 Ponder ponder_state = Ponder::Off;
 Move expected_move;
-// The limits of the engine's next move, kept aside while it ponders.
-int next_time_ms, next_depth;
 
 // The line starts with the expected move: exactly as VORN writes it (in
 // Chess960 castling also as O-O or O-O-O), or with the queen's letter left
@@ -678,11 +671,7 @@ bool set_next_move_limits(const char *w, size_t n, const char *text, int length)
     for (const LimitCommand &c : limit_commands) {
         if (!is_word(w, n, c.word)) continue;
         take_heard_line(text, length);
-        std::swap(time_limit_ms, next_time_ms);
-        std::swap(depth_limit, next_depth);
         c.run();
-        std::swap(time_limit_ms, next_time_ms);
-        std::swap(depth_limit, next_depth);
         return true;
     }
     return false;
@@ -711,7 +700,7 @@ int hear_pondering(const char *text, int length) {
         return LINE_ENDS;
     }
     ponder_state = Ponder::Hit;
-    bool done = put_search_on_clock(next_time_ms, next_depth);
+    bool done = put_search_on_clock(move_limits());
     return done ? LINE_TAKEN | LINE_ENDS : LINE_TAKEN;
 }
 
@@ -758,24 +747,21 @@ bool ponder(Move reply, Move *move) {
     if (!play_expected_reply(reply)) return false;
     std::fflush(stdout);
     expected_move = reply;
-    next_time_ms = time_limit_ms;
-    next_depth = depth_limit;
-    time_limit_ms = INT_MAX;
-    depth_limit = PLY_LIMIT;
-    // The full search would budget a ponder search from the clock; the
-    // "time" the GUI sends with its move gives the clock back.
-    forget_game_clock();
+    // No limit until the hit; the limits of the next move then apply from
+    // that moment, as "time", "st", "sd" or "level" heard meanwhile set them.
+    SearchLimits pondering;
+    pondering.rules = TimeRules::XBoard;
+    pondering.ponder = true;
+    pondering.lines = lines_wanted;
     ponder_state = Ponder::Pondering;
     search_end = Ended::Not;
     SearchListener how = {nullptr, note_completed_line, ponder_poll};
     if (post_mode == POST_XBOARD) how.depth_done = print_xboard_thinking;
     forget_completed_line();
-    search_engine_move(how);
+    search_engine_move(pondering, how);
     wait_for_ponder_line();
     bool hit = ponder_state == Ponder::Hit;
     ponder_state = Ponder::Off;
-    time_limit_ms = next_time_ms;
-    depth_limit = next_depth;
     ply = 0;
     generate_moves();  // the search reordered the ply-0 list
     if (!hit) {
@@ -790,7 +776,7 @@ bool ponder(Move reply, Move *move) {
 // next move.
 void engine_turn() {
     search_end = Ended::Not;
-    Move m = choose_game_move(post_mode);
+    Move m = choose_game_move(move_limits(), post_mode);
     bool from_book = engine_move_from_book != 0;
     for (;;) {
         if (search_end == Ended::Line || search_end == Ended::Quit) return;
@@ -812,16 +798,20 @@ Next carry_out() {
     return not_a_command();
 }
 
-// Carries out the line; in analysis a changed position is analysed anew.
+// Carries out the line; in analysis a changed position, or a new number
+// of lines, is analysed anew.
 Next carry_out_line() {
     uint32_t hash = position_hash;
-    int moves = history_count;
+    int moves = history_count, lines = lines_wanted;
     Next next = carry_out();
-    if (analyzing && (position_hash != hash || history_count != moves)) analysis_due = true;
+    if (analyzing && (position_hash != hash || history_count != moves || lines_wanted != lines))
+        analysis_due = true;
     return next;
 }
 
 }  // namespace
+
+const SearchLimits &xboard_limits() { return move_limits(); }
 
 static void show_xboard_notice(const char *text) {
     std::printf("telluser %s\n", text);
@@ -840,7 +830,9 @@ void run_xboard() {
     depth_fixed = time_fixed = false;
     analyzing = analysis_due = false;
     set_pondering(false);
-    free_depth = depth_limit;
+    limits = SearchLimits{};
+    limits.rules = TimeRules::XBoard;
+    free_depth = 4;  // the protocol's start-up depth, until a time control
     search_end = Ended::Not;
     turn_held = false;
     search_input_poll = thinking_poll;

@@ -1,32 +1,29 @@
 // Iterative deepening under a time budget and a depth limit; what each
 // depth found is handed to the front end's listener.
-#include <climits>
 #include <cstring>
 
 #include "../board/board.h"
+#include "../eval/score.h"
 #include "abort.h"
+#include "eval_cache.h"
 #include "full.h"
 #include "search.h"
 #include "strength.h"
+#include "timeman.h"
 
-int time_limit_ms = NO_TIME_LIMIT_MS;
-int depth_limit = 4;
-int search_start_ms;
 int search_depth;
 int search_mode = SEARCH_CLASSIC;
 std::jmp_buf search_abort_point;
 
-constexpr int MATE_BOUND = 9000;
+// The limits of the search under way (a copy: the front end's record may
+// change while the search runs, as a ponder search is put on the clock).
+static SearchLimits limits;
 
 // The listener of the search under way; between searches one that does
 // nothing, so that a clock poll outside a search has one too.
 static const SearchListener no_listener = {nullptr, nullptr, nullptr};
 static const SearchListener *listener = &no_listener;
 
-static Move root_moves[MAX_PLY_MOVES];
-static int root_move_count;
-
-int root_lines_wanted = 1;
 RootLine root_lines[MAX_ROOT_LINES];
 int root_line_count;
 int root_lines_depth;
@@ -39,37 +36,29 @@ static Move excluded_moves[MAX_ROOT_LINES];
 static int excluded_count;
 static int lines_this_search;  // the lines each depth looks for
 
-// The deadline is compared as elapsed time against the budget, so the
-// 32-bit clock's wrap cannot end a search early or late.
-void check_time() {
-    int now = get_ms();
-    bool out_of_time =
-        time_limit_ms <= 0 || ms_between(search_start_ms, now) >= uint32_t(time_limit_ms);
-    if (out_of_time || strength_budget_spent() ||
-        (listener->poll != nullptr && listener->poll() != 0)) {
-        search_aborted = 1;
-        abandon_search();
-    }
-}
+// The pass of the depth under way: 0 for the best line, k for line k.
+static int line_pass;
 
-void restrict_root_moves(const Move *moves, int count) {
-    root_move_count = count < MAX_PLY_MOVES ? count : MAX_PLY_MOVES;
-    for (int i = 0; i < root_move_count; ++i) root_moves[i] = moves[i];
+void check_time() {
+    if (node_count >= limits.nodes || hard_time_is_up() || strength_budget_spent() ||
+        (line_pass > 0 && soft_limit_passed()) ||
+        (listener->poll != nullptr && listener->poll() != 0))
+        abandon_search();
 }
 
 static bool root_move_allowed(Move m) {
     for (int i = 0; i < excluded_count; ++i)
         if (same_move(excluded_moves[i], m)) return false;
-    if (root_move_count == 0) return true;
-    for (int i = 0; i < root_move_count; ++i)
-        if (same_move(root_moves[i], m)) return true;
+    if (limits.root_move_count == 0) return true;
+    for (int i = 0; i < limits.root_move_count; ++i)
+        if (same_move(limits.root_moves[i], m)) return true;
     return false;
 }
 
 // Drops the root moves outside the restriction and those of the lines
 // already found at this depth, keeping the others in their generated order.
 void filter_root_moves() {
-    if (root_move_count == 0 && excluded_count == 0) return;
+    if (limits.root_move_count == 0 && excluded_count == 0) return;
     int kept = ply_move_start[0];
     for (int i = ply_move_start[0]; i < ply_move_start[1]; ++i)
         if (root_move_allowed(move_stack[i].move)) move_stack[kept++] = move_stack[i];
@@ -112,6 +101,7 @@ static int legal_root_move_count() {
 int search_root_lines(int depth, int (*search_root)(int depth, int line)) {
     found_count = 0;
     for (int k = 0; k < lines_this_search; ++k) {
+        line_pass = k;
         excluded_count = k;
         if (k > 0) excluded_moves[k - 1] = found_lines[k - 1].moves[0];
         // Each later pass is led by the same line of the depth before.
@@ -122,6 +112,7 @@ int search_root_lines(int depth, int (*search_root)(int depth, int line)) {
         found_count = k + 1;
     }
     excluded_count = 0;
+    line_pass = 0;
     // The full search's pruning can score a later line above an earlier
     // one; the lines are put in score order (stably: ties keep the order
     // found). The classic search's exact scores come in order already.
@@ -141,18 +132,35 @@ int search_root_lines(int depth, int (*search_root)(int depth, int line)) {
 
 static int classic_root(int depth, int) {
     following_pv = 1;
-    return alpha_beta(-10000, 10000, depth);
+    return alpha_beta(-MATE_SCORE, MATE_SCORE, depth);
 }
+
+const SearchLimits &search_limits() { return limits; }
+
+int depth_in_force(const SearchLimits &l) {
+    int depth = l.depth;
+    // A mate in N moves ends 2N-1 plies down, and the mated side's node
+    // below it must be searched, not merely evaluated, to be seen as mate:
+    // 2N plies. Being mated in N takes one ply more, so 2N+1 serve both
+    // sides; the search ends early at a mate found.
+    if (l.mate != 0) {
+        int n = l.mate < 1 ? 1 : l.mate < PLY_LIMIT ? l.mate : PLY_LIMIT;
+        if (2 * n + 1 < depth) depth = 2 * n + 1;
+    }
+    return depth < 1 ? 1 : depth;
+}
+
+static int last_depth() { return depth_in_force(limits); }
 
 static void deepen() {
     // At least one iteration, so that a legal move is always found.
     // The limit is read at every depth: a search put on the clock while it
     // runs (pondering) may have been given one.
-    for (int d = 1; d <= (depth_limit < 1 ? 1 : depth_limit); ++d) {
+    for (int d = 1; d <= last_depth(); ++d) {
         search_depth = d;
         int score = search_root_lines(d, classic_root);
         if (listener->depth_done != nullptr) listener->depth_done(d, score);
-        if (score > MATE_BOUND || score < -MATE_BOUND) break;
+        if (is_mate_score(score) || node_count >= limits.soft_nodes) break;
     }
 }
 
@@ -162,7 +170,7 @@ static void start_root_lines() {
     root_line_count = 0;
     found_count = 0;
     excluded_count = 0;
-    int wanted = root_lines_wanted < 1 ? 1 : root_lines_wanted;
+    int wanted = limits.lines < 1 ? 1 : limits.lines;
     if (strength_lines() > wanted) wanted = strength_lines();
     if (wanted > MAX_ROOT_LINES) wanted = MAX_ROOT_LINES;
     if (wanted > 1) {
@@ -176,6 +184,7 @@ static void start_root_lines() {
 // was in, which that depth's first pass completed.
 static void end_abandoned_lines() {
     excluded_count = 0;
+    line_pass = 0;
     if (found_count > 0) load_line(found_lines[0]);
 }
 
@@ -204,24 +213,21 @@ static void fall_back_to_ordered_move() {
     }
 }
 
-void search_engine_move(const SearchListener &how) {
+SearchResult search_engine_move(const SearchLimits &given, const SearchListener &how) {
     // Direct writes to the board arrays, if any, are taken in here, once:
     // the search then evaluates without looking for them.
     notice_square_writes();
+    limits = given;
     listener = &how;
-    search_aborted = 0;
-    search_start_ms = get_ms();
-    search_deadline_ms = int(uint32_t(search_start_ms) + uint32_t(time_limit_ms));
+    bool full = search_mode_in_force() == SEARCH_FULL;
+    start_search_clock(limits, full ? SEARCH_FULL : SEARCH_CLASSIC);
     clear_search_tables();
     start_root_lines();
     if (how.started != nullptr) how.started();
     // setjmp returns again, with 1, when check_time abandons the search;
-    // the moves of the unfinished line are still on the board. The full
-    // search plans its own hard limit into time_limit_ms, which the front
-    // end's limit then replaces again.
-    int front_end_time_limit = time_limit_ms;
-    bool full = search_mode_in_force() == SEARCH_FULL;
-    if (setjmp(search_abort_point) == 0) {
+    // the moves of the unfinished line are still on the board.
+    bool aborted = setjmp(search_abort_point) != 0;
+    if (!aborted) {
         if (full)
             full_deepen(how);
         else
@@ -233,38 +239,28 @@ void search_engine_move(const SearchListener &how) {
             while (ply != 0) unmake_move();
         end_abandoned_lines();
     }
-    time_limit_ms = front_end_time_limit;
     play_at_strength();
     if (is_empty_move(pv_table[0][0])) fall_back_to_ordered_move();
     listener = &no_listener;
+    return SearchResult{pv_table[0][0], root_score, root_lines_depth, aborted};
 }
 
-static int saturate(long long v) {
-    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
+bool put_search_on_clock(const SearchLimits &given) {
+    // The moves to search and the lines stay those the search began with.
+    limits.depth = given.depth;
+    limits.nodes = given.nodes;
+    limits.mate = given.mate;
+    limits.move_time_ms = given.move_time_ms;
+    limits.clock = given.clock;
+    limits.rules = given.rules;
+    limits.infinite = given.infinite;
+    limits.ponder = false;
+    put_search_clock_on(limits, search_mode_in_force());
+    return search_depth > last_depth();
 }
 
-bool put_search_on_clock(int budget_ms, int depth) {
-    long long until = (long long)ms_between(search_start_ms, get_ms()) + budget_ms;
-    time_limit_ms = saturate(until);
-    depth_limit = depth;
-    // The full search plans its own budget when it has a game clock.
-    restart_time_budget();
-    return search_depth > (depth < 1 ? 1 : depth);
-}
-
-void set_time_limit_seconds(int seconds) {
-    forget_game_clock();
-    time_limit_ms = saturate(seconds * 1000LL);
-    depth_limit = PLY_LIMIT;
-}
-
-void set_depth_limit(int depth) {
-    forget_game_clock();
-    depth_limit = depth;
-    time_limit_ms = NO_TIME_LIMIT_MS;
-}
-
-void set_clock_centiseconds(int centiseconds) {
-    time_limit_ms = saturate(centiseconds * 10LL / 30);
-    depth_limit = PLY_LIMIT;
+void search_new_game() {
+    clear_hash_table();
+    full_clear_history();
+    clear_eval_cache();
 }

@@ -13,6 +13,7 @@
 
 #include "../board/board.h"
 #include "../eval/eval.h"
+#include "../eval/score.h"
 #include "ablation.h"
 #include "eval_cache.h"
 #include "abort.h"
@@ -23,13 +24,14 @@
 #include "tt.h"
 
 int selective_depth;
-bool full_width_search = false;
 
 namespace {
 
-constexpr int MATE = 10000;
-constexpr int MATE_BOUND = 9000;
-constexpr int INFINITE_SCORE = 10001;
+// A search that must not miss a mate within its depth: every move to the
+// full depth, without pruning and reductions, trusting no table entry of
+// an earlier search. Set from the limits at the search's start.
+bool full_width_search = false;
+
 constexpr int DEEPEST = MAX_SEARCH_PLY - 2;  // evaluated, never expanded
 constexpr int UNDO_LIMIT = UNDO_STACK_SIZE - 1;
 constexpr int piece_value[7] = {100, 300, 300, 500, 900, 0, 0};
@@ -468,7 +470,7 @@ int quiescence_evasions(int alpha, int beta) {
         unmake_move();
         if (improves(x, m, best, alpha, beta)) break;
     }
-    return legal == 0 ? -MATE + ply : best;
+    return legal == 0 ? -MATE_SCORE + ply : best;
 }
 
 int search(int alpha, int beta, int depth, bool in_check, bool null_allowed);
@@ -611,8 +613,8 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         if (halfmove_clock >= 100 && (!in_check || has_legal_reply())) return 0;
         if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return static_score();
         // No line from here can beat a mate found nearer the root.
-        if (alpha < -MATE + ply) alpha = -MATE + ply;
-        if (beta > MATE - ply - 1) beta = MATE - ply - 1;
+        if (alpha < -MATE_SCORE + ply) alpha = -MATE_SCORE + ply;
+        if (beta > MATE_SCORE - ply - 1) beta = MATE_SCORE - ply - 1;
         if (alpha >= beta) return alpha;
     }
     // Evaluated before the probe, as in the capture search: the table
@@ -741,7 +743,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         if (quiet && quiet_count < MAX_PLY_MOVES) quiets[quiet_count++] = m;
         if (!quiet && capture_count < MAX_PLY_MOVES) captures[capture_count++] = m;
     }
-    if (legal == 0) return excluding ? alpha : in_check ? -MATE + ply : 0;
+    if (legal == 0) return excluding ? alpha : in_check ? -MATE_SCORE + ply : 0;
     if (best == -INFINITE_SCORE) best = alpha;  // every legal move was pruned
     int bound = best >= beta ? BOUND_LOWER : best > original_alpha ? BOUND_EXACT : BOUND_UPPER;
     // A bound that points the way the static score already lies says
@@ -791,10 +793,20 @@ void prepare() {
 bool root_in_check;
 int last_score;
 
+// What the first pass of the last depth (the one for the best line)
+// found: its move, its nodes and the nodes its best move took. The time
+// is planned on these alone, so that several lines keep to the budget of
+// one: the other passes only show more lines.
+struct FirstPass {
+    Move move;
+    int64_t nodes, best_nodes;
+};
+FirstPass first_pass;
+
 // The root at one depth; the best line (line 0) with a window around the
 // last depth's score that widens on failure. The line is published as
 // soon as a root move improves it, so none is left when no move is.
-int search_root_line(int depth, int line_number) {
+int search_root_window(int depth, int line_number) {
     pv_length[0] = 0;
     bool in_check = root_in_check;
     if (!use_aspiration || line_number > 0 || depth < 5 || last_score > MATE_BOUND || last_score < -MATE_BOUND)
@@ -811,6 +823,13 @@ int search_root_line(int depth, int line_number) {
     }
 }
 
+int search_root_line(int depth, int line_number) {
+    int64_t before = node_count;
+    int score = search_root_window(depth, line_number);
+    if (line_number == 0) first_pass = {pv_table[0][0], node_count - before, best_root_nodes};
+    return score;
+}
+
 }  // namespace
 
 int hash_permille_full() { return tt_permille_full(); }
@@ -824,29 +843,29 @@ void full_clear_history() {
 }
 
 void full_deepen(const SearchListener &listener) {
+    const SearchLimits &limits = search_limits();
+    full_width_search = limits.full_width || limits.mate != 0;
     prepare();
-    plan_time_budget();
     root_in_check = in_check_now();
     int score = 0, stable = 0;
     last_score = 0;
     Move last_best = NO_MOVE;
     // The limit is read at every depth: a search put on the clock while it
     // runs (pondering) may have been given one.
-    for (int d = 1; d <= (depth_limit < 1 ? 1 : depth_limit); ++d) {
+    for (int d = 1; d <= depth_in_force(search_limits()); ++d) {
         search_depth = d;
-        int64_t depth_start = node_count;
         best_root_nodes = 0;
         int score_before = last_score;
         score = last_score = search_root_lines(d, search_root_line);
-        int64_t depth_nodes = node_count - depth_start;
         if (listener.depth_done != nullptr) listener.depth_done(d, score);
-        stable = same_move(pv_table[0][0], last_best) ? stable + 1 : 0;
-        last_best = pv_table[0][0];
+        if (node_count >= limits.soft_nodes) break;
+        stable = same_move(first_pass.move, last_best) ? stable + 1 : 0;
+        last_best = first_pass.move;
         // A mate is sure once the depth covers its distance.
-        int mate_plies = MATE - (score < 0 ? -score : score);
+        int mate_plies = MATE_SCORE - (score < 0 ? -score : score);
         if (mate_plies < 1000 && d > mate_plies) break;
-        int best_share = depth_nodes > 0 && best_root_nodes > 0
-                             ? int(best_root_nodes * 1000 / depth_nodes)
+        int best_share = first_pass.nodes > 0 && first_pass.best_nodes > 0
+                             ? int(first_pass.best_nodes * 1000 / first_pass.nodes)
                              : 500;
         if (soft_time_is_up(stable, d > 1 ? score_before - score : 0, best_share)) break;
     }

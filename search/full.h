@@ -3,7 +3,7 @@
 // SEARCH_FULL, inside the same abort point.
 #pragma once
 
-// Iterative deepening with aspiration windows up to depth_limit, leaving
+// Iterative deepening with aspiration windows up to the depth in force, leaving
 // the best line in pv_table[0] after every depth (and as soon as a root
 // move improves on it, so that an abandoned search still has its move).
 struct SearchListener;

@@ -6,17 +6,15 @@
 
 #include "../board/board.h"
 #include "../eval/eval.h"
+#include "../eval/score.h"
 #include "abort.h"
 
 Move pv_table[PLY_LIMIT][PLY_LIMIT];
 int pv_length[PLY_LIMIT];
 int64_t node_count;
 int following_pv;
-int search_deadline_ms;
-int search_aborted;
 int root_score;
 
-constexpr int MATE_SCORE = 10000;
 constexpr int PV_BONUS = 10000000;
 constexpr int DEEPEST_PLY = PLY_LIMIT - 1;
 constexpr int UNDO_LIMIT = UNDO_STACK_SIZE - 1;

@@ -1,11 +1,13 @@
 // The search subsystem: alpha-beta with quiescence, move ordering, the
-// clock poll and abort, and the iterative-deepening move choice with its
-// limits and thinking output.
+// clock poll and abort, and the iterative-deepening move choice under one
+// record of limits, reported to a listener.
 #pragma once
 
 #include <cstdint>
 
 #include "../board/types.h"
+#include "limits.h"
+#include "timeman.h"
 
 // ---- the tree search (search.cpp) ----
 extern Move pv_table[PLY_LIMIT][PLY_LIMIT];
@@ -13,8 +15,6 @@ extern int pv_length[PLY_LIMIT];
 // 64-bit so that a search of many minutes cannot overflow the count.
 extern int64_t node_count;
 extern int following_pv;
-extern int search_deadline_ms;
-extern int search_aborted;
 // The score of the line in pv_table[0], set whenever a root move takes the
 // lead: a depth cut short that changed the move leaves its score here.
 extern int root_score;
@@ -25,19 +25,8 @@ void pick_next_move(int index);
 void order_pv_move();
 void check_time();
 
-// ---- the clock (clock.cpp) ----
-extern int clock_has_ms;
-int get_ms();  // milliseconds of a steady clock; wraps at 32 bits
-// Milliseconds from `since` to `now`, correct across the 32-bit wrap.
-uint32_t ms_between(int since, int now);
-
 // ---- the move choice (driver.cpp) ----
-extern int time_limit_ms;
-extern int depth_limit;
-extern int search_start_ms;
 extern int search_depth;  // the depth being searched now
-
-constexpr int NO_TIME_LIMIT_MS = 33554432;  // 2^25 ms, about nine hours
 
 // How a front end follows and steers a search. Any member may be null.
 struct SearchListener {
@@ -48,22 +37,34 @@ struct SearchListener {
     int (*poll)();
 };
 
-// Iterative deepening of the current position under the limits, without
-// the book. Leaves the chosen move in pv_table[0][0], the empty move when
-// the side to move has no legal move.
-void search_engine_move(const SearchListener &listener);
+// What a search found: the move (also in pv_table[0][0]; the empty move
+// when the side to move has no legal move), its score, the depth last
+// completed, and whether the search was abandoned (by its limits or the
+// listener) rather than ending by itself.
+struct SearchResult {
+    Move move;
+    int score;
+    int depth;
+    bool aborted;
+};
+
+// Iterative deepening of the current position under `limits`, without
+// the book.
+SearchResult search_engine_move(const SearchLimits &limits, const SearchListener &listener);
+
+// The limits of the search under way, or of the last one.
+const SearchLimits &search_limits();
+// The deepest depth `limits` let a search complete: at least 1, at most
+// 2 * mate + 1 plies for a mate search.
+int depth_in_force(const SearchLimits &limits);
 
 // Puts the search under way, started without a time limit (pondering), on
-// the clock from now: from this moment it may take `budget_ms` and search
-// `depth` plies, as a new search under these limits would; the time it has
+// `limits` from now: from this moment it may take the time they give and
+// search their depth, as a new search under them would; the time it has
 // already spent is not counted. Called from the search's poll. Returns
-// true when the depths it has completed already reach `depth`: the poll
-// then ends the search.
-bool put_search_on_clock(int budget_ms, int depth);
-
-// Limits the root to these moves (a copy is kept); a count of 0 lifts the
-// restriction. Moves that are not legal in the position are ignored.
-void restrict_root_moves(const Move *moves, int count);
+// true when the depths it has completed already reach their depth: the
+// poll then ends the search.
+bool put_search_on_clock(const SearchLimits &limits);
 
 // ---- several best root moves (driver.cpp) ----
 // Each depth can find the best few root moves rather than the best one:
@@ -76,7 +77,6 @@ struct RootLine {
     int length;  // moves in `moves`, 0 when the line has none
     Move moves[PLY_LIMIT];
 };
-extern int root_lines_wanted;  // 1..MAX_ROOT_LINES; the front end sets it
 // The lines of the last completed depth, best first: as many as were
 // wanted, or fewer when the root has fewer legal moves.
 extern RootLine root_lines[MAX_ROOT_LINES];
@@ -91,33 +91,15 @@ extern int search_mode;
 // the level's search at a limited strength.
 int search_mode_in_force();
 
-// A search that must not miss a mate within its depth (UCI "go mate"):
-// the full search then searches every move to the full depth, without its
-// pruning and reductions, and trusts no table entry of an earlier search.
-// The classic search is always of full width. The front end sets it
-// before each search.
-extern bool full_width_search;
-
 // What the full search reports beside depth and score: the deepest ply
 // a line reached, and the thousandths of the table this search filled.
 extern int selective_depth;
 int hash_permille_full();
 
-// ---- full mode's time use (timeman.cpp) ----
-// The game clock as the front end last heard it: the engine's time left,
-// its increment and the moves to the next time control (0: the rest of
-// the game). From it the full search plans its own budget: a soft limit,
-// checked after each depth and stretched or shrunk by how stable the best
-// move is, and a hard limit that the clock poll enforces, always short of
-// the time left. Without a game clock (a fixed time a move, or none) the
-// full search keeps time_limit_ms as its only limit. The classic search
-// ignores the game clock: time_limit_ms is all it knows.
-void set_game_clock(int left_ms, int increment_ms, int moves_to_go);
-void forget_game_clock();
-// Plans the full search's budget anew from this moment, on the game clock
-// (a ponder search that becomes the real one on ponderhit); in classic
-// mode, or without a game clock, it does nothing.
-void restart_time_budget();
+// A new game: the table, the move-order histories and the evaluation
+// cache are emptied (each by its owner), so that nothing of the last game
+// steers the next.
+void search_new_game();
 
 // ---- the transposition table (tt.cpp) ----
 // The table the full search shares its results through. Its size is set
@@ -127,7 +109,7 @@ constexpr int HASH_DEFAULT_MB = 16;
 constexpr int HASH_MAX_MB = 4096;
 bool set_hash_megabytes(int megabytes);
 int hash_megabytes();
-// Empties the table (a new game).
+// Empties the table alone.
 void clear_hash_table();
 
 // ---- playing at a chosen strength (strength.cpp) ----
@@ -143,9 +125,3 @@ void set_playing_strength(int elo);
 // After a search: the index in root_lines of the line played (0: the best).
 extern int line_played;
 extern int root_lines_depth;  // the depth root_lines come from
-
-// The limits as the front ends' commands set them; products that do not
-// fit 32 bits saturate.
-void set_time_limit_seconds(int seconds);
-void set_depth_limit(int depth);
-void set_clock_centiseconds(int centiseconds);

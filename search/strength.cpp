@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "../board/board.h"
+#include "../eval/score.h"
 #include "search.h"
 #include "strength.h"
 
@@ -44,8 +45,6 @@ constexpr Level levels[] = {
 constexpr int LEVEL_COUNT = int(sizeof levels / sizeof levels[0]);
 static_assert(levels[0].elo == WEAKEST_ELO && levels[LEVEL_COUNT - 1].elo == STRONGEST_ELO,
               "the table spans the offered range");
-
-constexpr int MATE_BOUND = 9000;
 
 // The level in force, interpolated from the table.
 Level current;

@@ -1,70 +1,141 @@
-// Full mode's time use: a share of the time left for each move, more when
-// the best move keeps changing, less when it is stable; a hard limit well
-// short of the clock.
+// The time module: a steady millisecond clock, each protocol's rule for
+// the classic search, and the full search's share of the clock for each
+// move (more when the best move keeps changing, less when it is stable,
+// and a hard limit well short of the clock).
 #include "timeman.h"
 
+#include <chrono>
+#include <climits>
+
 #include "search.h"
-#include "strength.h"
+
+int clock_has_ms = 0;
+
+// A steady clock, so that a deadline cannot jump when the wall clock is set.
+int get_ms() {
+    auto since_epoch = std::chrono::steady_clock::now().time_since_epoch();
+    long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
+    if (ms % 1000 != 0) clock_has_ms = 1;
+    return int(uint32_t(uint64_t(ms)));
+}
+
+uint32_t ms_between(int since, int now) { return uint32_t(now) - uint32_t(since); }
 
 namespace {
 
-bool clock_known = false;
-int clock_left_ms, clock_increment_ms, clock_moves_to_go;
-// The soft limit in milliseconds, counted from `soft_from_ms` after the
-// search's start (later than the start for a ponder search put on the
-// clock: the time pondered comes free), and whether the budget came from
-// the clock (a fixed time a move has no soft limit).
-int soft_ms;
-int soft_from_ms = 0;
-bool planned_on_clock = false;
+int saturate(long long v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v); }
 
-// Moves a sudden-death clock is shared over.
+// Moves a sudden-death clock is shared over by the full search.
 constexpr int HORIZON_MOVES = 22;
+// XBoard's GUI flags a move that takes the whole of "st" by a millisecond,
+// and the reply needs a little time to reach it: the search ends this
+// much short of the time a move.
+constexpr int ST_FLAG_MARGIN_MS = 50;
 
-// The budget of one move from the clock: soft and hard, in milliseconds.
-void budget(int *soft, int *hard) {
-    long long left = clock_left_ms < 0 ? 0 : clock_left_ms;
-    long long increment = clock_increment_ms < 0 ? 0 : clock_increment_ms;
+TimeBudget fixed_budget(int ms) { return TimeBudget{ms, ms, false}; }
+
+// The full search's budget of one move from the clock.
+TimeBudget full_clock_budget(const GameClock &clock) {
+    long long left = clock.left_ms < 0 ? 0 : clock.left_ms > INT_MAX ? INT_MAX : clock.left_ms;
+    long long increment = clock.increment_ms < 0 ? 0 : clock.increment_ms;
     // Kept back for the pipe, process switches and a slow poll.
     long long usable = left - 30 - left / 100;
     if (usable < 0) usable = 0;
-    long long moves = clock_moves_to_go > 0 ? clock_moves_to_go + 1 : HORIZON_MOVES;
-    long long s = usable / moves + increment * 3 / 4;
+    long long moves = clock.moves_to_go > 0 ? clock.moves_to_go + 1 : HORIZON_MOVES;
+    long long soft = usable / moves + increment * 3 / 4;
     // One move never takes more than a third of what is left.
-    long long h = s * 4 < usable / 3 ? s * 4 : usable / 3;
-    if (s > h) s = h;
-    *soft = int(s);
-    *hard = int(h);
+    long long hard = soft * 4 < usable / 3 ? soft * 4 : usable / 3;
+    if (soft > hard) soft = hard;
+    return TimeBudget{int(hard), int(soft), true};
+}
+
+TimeBudget uci_budget(const SearchLimits &limits, bool full) {
+    const GameClock &clock = limits.clock;
+    bool move_time = limits.move_time_ms != NO_TIME_LIMIT_MS;
+    // A movetime is a fixed budget in the full search too.
+    if (full && clock.known && !move_time) return full_clock_budget(clock);
+    int ms = NO_TIME_LIMIT_MS;
+    if (clock.known) ms = uci_clock_budget_ms(clock.left_ms, clock.increment_ms, clock.moves_to_go);
+    if (move_time && limits.move_time_ms < ms) ms = limits.move_time_ms;
+    return fixed_budget(ms);
+}
+
+TimeBudget xboard_budget(const SearchLimits &limits, bool full) {
+    int ms = limits.move_time_ms;
+    if (ms != NO_TIME_LIMIT_MS) {
+        if (ms > 2 * ST_FLAG_MARGIN_MS) ms -= ST_FLAG_MARGIN_MS;
+        return fixed_budget(ms);
+    }
+    if (!limits.clock.known) return fixed_budget(NO_TIME_LIMIT_MS);
+    if (full) return full_clock_budget(limits.clock);
+    return fixed_budget(saturate(limits.clock.left_ms / 30));  // a thirtieth of the clock
 }
 
 }  // namespace
 
-void set_game_clock(int left_ms, int increment_ms, int moves_to_go) {
-    clock_known = true;
-    clock_left_ms = left_ms;
-    clock_increment_ms = increment_ms;
-    clock_moves_to_go = moves_to_go;
+int uci_clock_budget_ms(int64_t left_ms, int increment_ms, int moves_to_go) {
+    long long budget = left_ms / 30 + (long long)(increment_ms > 0 ? increment_ms : 0);
+    if (moves_to_go > 0 && left_ms / moves_to_go < budget) budget = left_ms / moves_to_go;
+    long long most = left_ms - UCI_SAFETY_MARGIN_MS;
+    if (budget > most) budget = most;
+    return budget < 0 ? 0 : saturate(budget);
 }
 
-void forget_game_clock() { clock_known = false; }
+TimeBudget plan_budget(const SearchLimits &limits, int mode) {
+    if (limits.infinite || limits.ponder) return fixed_budget(NO_TIME_LIMIT_MS);
+    bool full = mode == SEARCH_FULL;
+    switch (limits.rules) {
+    case TimeRules::Uci:
+        return uci_budget(limits, full);
+    case TimeRules::XBoard:
+        return xboard_budget(limits, full);
+    case TimeRules::Console:
+        break;
+    }
+    return fixed_budget(limits.move_time_ms);
+}
 
-void plan_time_budget() {
-    planned_on_clock = clock_known;
+namespace {
+
+int start_ms;
+TimeBudget budget = {NO_TIME_LIMIT_MS, NO_TIME_LIMIT_MS, false};
+// The soft limit counts from here, after the search's start (later for a
+// ponder search put on the clock: the time pondered comes free).
+int soft_from_ms = 0;
+
+}  // namespace
+
+void start_search_clock(const SearchLimits &limits, int mode) {
+    start_ms = get_ms();
+    budget = plan_budget(limits, mode);
     soft_from_ms = 0;
-    soft_ms = time_limit_ms;
-    if (clock_known) budget(&soft_ms, &time_limit_ms);
 }
 
-void restart_time_budget() {
-    // At a limited strength the level chooses the search.
-    if (strength_search_mode(search_mode) != SEARCH_FULL || !clock_known) return;
-    int soft, hard;
-    budget(&soft, &hard);
-    int elapsed = int(ms_between(search_start_ms, get_ms()));
-    planned_on_clock = true;
+void put_search_clock_on(const SearchLimits &limits, int mode) {
+    TimeBudget from_now = plan_budget(limits, mode);
+    int elapsed = search_elapsed_ms();
     soft_from_ms = elapsed;
-    soft_ms = soft;
-    time_limit_ms = elapsed + hard;
+    budget.soft = from_now.soft;
+    budget.soft_ms = from_now.soft_ms;
+    budget.hard_ms = from_now.hard_ms == NO_TIME_LIMIT_MS
+                         ? NO_TIME_LIMIT_MS
+                         : saturate((long long)elapsed + from_now.hard_ms);
+}
+
+int search_elapsed_ms() { return int(ms_between(start_ms, get_ms())); }
+
+void set_search_clock_start(int ms) { start_ms = ms; }
+
+const TimeBudget &search_budget() { return budget; }
+
+// Compared as elapsed time against the budget, so the 32-bit clock's wrap
+// cannot end a search early or late.
+bool hard_time_is_up() {
+    return budget.hard_ms <= 0 || ms_between(start_ms, get_ms()) >= uint32_t(budget.hard_ms);
+}
+
+bool soft_limit_passed() {
+    return budget.soft && (long long)search_elapsed_ms() - soft_from_ms >= budget.soft_ms;
 }
 
 // Thousandths of the soft limit past which no new depth is started, by
@@ -82,17 +153,17 @@ constexpr int FALL_FULL = 100;
 // A best move that took most of the depth's nodes has the others refuted
 // quickly: it dominates them, and the search stops sooner; one that took
 // few had rivals that needed a close look, and it goes on longer.
-int dominance_permille(int best_share_permille) {
+static int dominance_permille(int best_share_permille) {
     int share = best_share_permille < 0 ? 0 : best_share_permille > 1000 ? 1000 : best_share_permille;
     return 1700 - share;
 }
 
 bool soft_time_is_up(int stable_depths, int score_fall, int best_share_permille) {
-    if (!planned_on_clock) return false;
+    if (!budget.soft) return false;
     int fall = score_fall < 0 ? 0 : score_fall > FALL_FULL ? FALL_FULL : score_fall;
     int share = start_share[stable_depths < 6 ? stable_depths : 6];
     long long permille = (long long)share * (FALL_FULL + fall) / FALL_FULL *
                          dominance_permille(best_share_permille) / 1000;
-    long long elapsed = (long long)ms_between(search_start_ms, get_ms()) - soft_from_ms;
-    return elapsed * 1000 >= (long long)soft_ms * permille;
+    long long elapsed = (long long)search_elapsed_ms() - soft_from_ms;
+    return elapsed * 1000 >= (long long)budget.soft_ms * permille;
 }

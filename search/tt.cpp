@@ -7,15 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "eval_cache.h"
-#include "full.h"
+#include "../eval/score.h"
 #include "search.h"
 
 namespace {
 
 constexpr int BUCKET = 4;
-constexpr int MATE_SCORE = 10000;
-constexpr int MATE_BOUND = 9000;
 
 TableEntry *table = nullptr;
 uint64_t bucket_mask = 0;  // bucket count - 1 (a power of two)
@@ -69,8 +66,6 @@ int hash_megabytes() { return table_mb; }
 void clear_hash_table() {
     if (table != nullptr) std::memset(table, 0, (bucket_mask + 1) * BUCKET * sizeof(TableEntry));
     generation = 0;
-    full_clear_history();
-    clear_eval_cache();
 }
 
 bool tt_current(const TableEntry &e) { return age(e) == 0; }

@@ -55,8 +55,8 @@ TEST(ConsoleLimits, StAndSdSetTheLimitsFromTheFollowingNumber) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input);
         run_console(c.input);
-        EXPECT_EQ(time_limit_ms, c.time_ms);
-        EXPECT_EQ(depth_limit, c.depth);
+        EXPECT_EQ(console_limits().move_time_ms, c.time_ms);
+        EXPECT_EQ(console_limits().depth, c.depth);
     }
 }
 
@@ -72,8 +72,8 @@ TEST(ConsoleLimits, MissingNumberKeepsTheOldLimits) {
         SCOPED_TRACE(c.input);
         std::string out = run_console(c.input);
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
-        EXPECT_EQ(time_limit_ms, c.time_ms);
-        EXPECT_EQ(depth_limit, c.depth);
+        EXPECT_EQ(console_limits().move_time_ms, c.time_ms);
+        EXPECT_EQ(console_limits().depth, c.depth);
     }
     // The word that was no number is then read as the next command.
     std::string out = run_console("st d\n");
@@ -96,7 +96,7 @@ TEST(ConsoleLimits, NumbersBeyondThirtyTwoBitsSaturate) {
         SCOPED_TRACE(c.input);
         std::string out = run_console(c.input);
         EXPECT_EQ(out.find("Missing"), std::string::npos);
-        EXPECT_EQ(time_limit_ms, c.time_ms);
-        EXPECT_EQ(depth_limit, c.depth);
+        EXPECT_EQ(console_limits().move_time_ms, c.time_ms);
+        EXPECT_EQ(console_limits().depth, c.depth);
     }
 }

@@ -12,6 +12,7 @@
 
 #include "board/board.h"
 #include "board_fixture.h"
+#include "search_fixture.h"
 #include "search/abort.h"
 #include "frontend/frontend.h"
 #include "search/search.h"
@@ -32,10 +33,15 @@ void load(const char *fen) {
     ASSERT_EQ(load_fen(fen), nullptr) << fen;
 }
 
+// The limits of the next move choice.
+SearchLimits next_limits = depth_limits(4);
+void set_depth(int depth) { next_limits = depth_limits(depth); }
+SearchResult last_result;
+
 // The thinking output of one move choice.
 std::string think(int post_mode) {
     testing::internal::CaptureStdout();
-    choose_engine_move(post_mode);
+    last_result = choose_engine_move(next_limits, post_mode);
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
 }
@@ -60,33 +66,62 @@ std::string root_line() {
     return line;
 }
 
-TEST(Limits, CommandsSetBudgetAndDepth) {
+// Each protocol's rule for the time a move, in both searches: the hard
+// limit (the soft one, where there is one, is checked by the full search
+// after each depth).
+TEST(TimeRules, EachProtocolsRuleGivesTheBudget) {
+    constexpr int NONE = NO_TIME_LIMIT_MS;
     struct Case {
-        void (*set)(int);
-        int argument;
-        int time_ms;
-        int depth;
+        TimeRules rules;
+        int move_time_ms;
+        bool clock;
+        long long left_ms;
+        int increment_ms, moves_to_go;
+        bool infinite;
+        int classic_ms, full_ms;
+        bool full_soft;
     } cases[] = {
-        {set_clock_centiseconds, 3000, 1000, 32},  // a thirtieth of 30 s
-        {set_clock_centiseconds, 29, 9, 32},
-        {set_clock_centiseconds, 2, 0, 32},
-        {set_clock_centiseconds, -29, -9, 32},  // truncated toward zero
-        {set_clock_centiseconds, INT_MAX, 715827882, 32},
-        {set_time_limit_seconds, 5, 5000, 32},
-        {set_time_limit_seconds, 0, 0, 32},
-        {set_time_limit_seconds, -3, -3000, 32},
-        {set_time_limit_seconds, 2147484, INT_MAX, 32},  // n * 1000 saturates
-        {set_time_limit_seconds, -2147484, INT_MIN, 32},
-        {set_depth_limit, 6, NO_TIME_LIMIT_MS, 6},
-        {set_depth_limit, 0, NO_TIME_LIMIT_MS, 0},
+        {TimeRules::Console, 5000, false, 0, 0, 0, false, 5000, 5000, false},
+        {TimeRules::Console, -3000, false, 0, 0, 0, false, -3000, -3000, false},
+        {TimeRules::Console, NONE, false, 0, 0, 0, false, NONE, NONE, false},
+        // XBoard's st ends 50 ms short of the GUI's flag, unless that leaves little.
+        {TimeRules::XBoard, 10000, false, 0, 0, 0, false, 9950, 9950, false},
+        {TimeRules::XBoard, 100, false, 0, 0, 0, false, 100, 100, false},
+        {TimeRules::XBoard, 101, false, 0, 0, 0, false, 51, 51, false},
+        {TimeRules::XBoard, INT_MIN, false, 0, 0, 0, false, INT_MIN, INT_MIN, false},
+        // A thirtieth of XBoard's clock, truncated toward zero; the full
+        // search shares a minute over 22 moves, at most 4 times that.
+        {TimeRules::XBoard, NONE, true, 30000, 0, 0, false, 1000, 5392, true},
+        {TimeRules::XBoard, NONE, true, 290, 0, 0, false, 9, 44, true},
+        {TimeRules::XBoard, NONE, true, -290, 0, 0, false, -9, 0, true},
+        {TimeRules::XBoard, NONE, true, 21474836470LL, 0, 0, false, 715827882, 386547048, true},
+        {TimeRules::XBoard, NONE, true, 60000, 0, 0, false, 2000, 10792, true},
+        {TimeRules::XBoard, NONE, true, 60000, 1000, 9, false, 2000, 19790, true},
+        // UCI: a thirtieth plus the increment, within movetime.
+        {TimeRules::Uci, NONE, true, 60000, 1000, 0, false, 3000, 13792, true},
+        {TimeRules::Uci, 500, true, 60000, 0, 0, false, 500, 500, false},
+        {TimeRules::Uci, 5000, true, 3000, 0, 0, false, 100, 100, false},
+        // Analysis knows no clock, whatever was given.
+        {TimeRules::Uci, NONE, true, 60000, 1000, 0, true, NONE, NONE, false},
+        {TimeRules::XBoard, 3000, true, 60000, 0, 0, true, NONE, NONE, false},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.argument);
-        time_limit_ms = 12345;
-        depth_limit = 7;
-        c.set(c.argument);
-        EXPECT_EQ(time_limit_ms, c.time_ms);
-        EXPECT_EQ(depth_limit, c.depth);
+        SCOPED_TRACE(std::to_string(int(c.rules)) + " " + std::to_string(c.move_time_ms) + " " +
+                     std::to_string(c.left_ms));
+        SearchLimits limits;
+        limits.rules = c.rules;
+        limits.move_time_ms = c.move_time_ms;
+        limits.clock = GameClock{c.clock, c.left_ms, c.increment_ms, c.moves_to_go};
+        limits.infinite = c.infinite;
+        EXPECT_EQ(plan_budget(limits, SEARCH_CLASSIC).hard_ms, c.classic_ms);
+        EXPECT_FALSE(plan_budget(limits, SEARCH_CLASSIC).soft);
+        TimeBudget full = plan_budget(limits, SEARCH_FULL);
+        EXPECT_EQ(full.hard_ms, c.full_ms);
+        EXPECT_EQ(full.soft, c.full_soft);
+        EXPECT_LE(full.soft_ms, full.hard_ms);
+        limits.infinite = false;
+        limits.ponder = true;  // no clock until the ponder hit
+        EXPECT_EQ(plan_budget(limits, SEARCH_FULL).hard_ms, NONE);
     }
 }
 
@@ -108,16 +143,17 @@ TEST(Clock, CheckTimeComparesElapsedTimeWithTheBudget) {
                  {NO_TIME_LIMIT_MS, false}, {INT_MAX, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.budget);
-        time_limit_ms = c.budget;
-        search_start_ms = int(uint32_t(get_ms()) - 10u);
-        search_aborted = 0;
+        SearchLimits limits;
+        limits.move_time_ms = c.budget;
+        start_search_clock(limits, SEARCH_CLASSIC);
+        set_search_clock_start(int(uint32_t(get_ms()) - 10u));
         volatile bool abandoned = true;
         if (setjmp(search_abort_point) == 0) {
             check_time();
             abandoned = false;
         }
         EXPECT_EQ(abandoned, c.abandons);
-        EXPECT_EQ(search_aborted, c.abandons ? 1 : 0);
+        EXPECT_EQ(hard_time_is_up(), c.abandons);
     }
 }
 
@@ -126,28 +162,32 @@ TEST(Clock, CheckTimeComparesElapsedTimeWithTheBudget) {
 // full one (its soft and hard limits planned from the game clock).
 TEST(Clock, APonderSearchPutOnTheClockCountsTimeFromThen) {
     int saved_mode = search_mode;
-    search_start_ms = int(uint32_t(get_ms()) - 10000u);
+    SearchLimits pondering;
+    pondering.ponder = true;
+    start_search_clock(pondering, SEARCH_CLASSIC);
+    set_search_clock_start(int(uint32_t(get_ms()) - 10000u));
     search_depth = 3;
-    forget_game_clock();
-    EXPECT_FALSE(put_search_on_clock(1000, 9));  // depth 3 of 9: go on
-    EXPECT_GE(time_limit_ms, 11000);
-    EXPECT_LE(time_limit_ms, 11100);
-    EXPECT_EQ(depth_limit, 9);
-    EXPECT_TRUE(put_search_on_clock(1000, 2));  // deeper than asked already
+    SearchLimits on_clock = depth_limits(9);
+    on_clock.move_time_ms = 1000;
+    EXPECT_FALSE(put_search_on_clock(on_clock));  // depth 3 of 9: go on
+    EXPECT_GE(search_budget().hard_ms, 11000);
+    EXPECT_LE(search_budget().hard_ms, 11100);
+    EXPECT_EQ(search_limits().depth, 9);
+    on_clock.depth = 2;
+    EXPECT_TRUE(put_search_on_clock(on_clock));  // deeper than asked already
 
-    // A minute left: a soft limit of about 2 s, a hard one of about 10 s.
+    // A minute left: a soft limit of about 2.7 s, a hard one of about 10.8 s.
     search_mode = SEARCH_FULL;
-    set_game_clock(60000, 0, 0);
-    put_search_on_clock(1000, PLY_LIMIT);
-    EXPECT_GE(time_limit_ms, 10000 + 9000);
-    EXPECT_LE(time_limit_ms, 10000 + 11000);
+    SearchLimits clock;
+    clock.rules = TimeRules::XBoard;
+    clock.clock = GameClock{true, 60000, 0, 0};
+    put_search_on_clock(clock);
+    EXPECT_GE(search_budget().hard_ms, 10000 + 10000);
+    EXPECT_LE(search_budget().hard_ms, 10000 + 11000);
     EXPECT_FALSE(soft_time_is_up(3, 0, 700));  // the 10 s pondered do not count
-    search_start_ms = int(uint32_t(search_start_ms) - 2500u);
+    set_search_clock_start(int(uint32_t(get_ms()) - 12500u));
     EXPECT_TRUE(soft_time_is_up(3, 0, 700));  // 2.5 s on the clock: past the soft limit
-
-    forget_game_clock();
     search_mode = saved_mode;
-    set_depth_limit(4);
 }
 
 // Whether the full search starts another depth after one that ended
@@ -172,22 +212,21 @@ TEST(Clock, TheFullSearchStartsAnotherDepthByStabilityScoreAndNodes) {
         {3, 20, 20, 200, 1700, false},  // the best move took a fifth of the nodes: 1.5 times
         {3, 20, 20, 950, 1300, true},   // nearly all of them: 0.75 times
     };
-    set_game_clock(60000, 0, 0);
+    SearchLimits clock;
+    clock.rules = TimeRules::Uci;
+    clock.clock = GameClock{true, 60000, 0, 0};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.elapsed_ms);
-        search_start_ms = get_ms();
-        plan_time_budget();
+        start_search_clock(clock, SEARCH_FULL);
         EXPECT_FALSE(soft_time_is_up(c.stable, 0, c.best_share));
-        search_start_ms = int(uint32_t(get_ms()) - uint32_t(c.elapsed_ms));
+        set_search_clock_start(int(uint32_t(get_ms()) - uint32_t(c.elapsed_ms)));
         EXPECT_EQ(soft_time_is_up(c.stable, c.previous_score - c.score, c.best_share), c.up);
     }
-    forget_game_clock();
-    set_depth_limit(4);
 }
 
 TEST(Thinking, ConsoleTable) {
     load(INITIAL);
-    set_depth_limit(3);
+    set_depth(3);
     EXPECT_EQ(think(POST_CONSOLE),
               "ply      nodes  score  pv\n"
               "  1         21     48  d2d4\n"
@@ -197,7 +236,7 @@ TEST(Thinking, ConsoleTable) {
 
 TEST(Thinking, XboardLines) {
     load(INITIAL);
-    set_depth_limit(3);
+    set_depth(3);
     EXPECT_EQ(mask_times(think(POST_XBOARD)),
               "1 48 * 21 d2d4\n"
               "2 0 * 84 d2d4 d7d5\n"
@@ -206,14 +245,14 @@ TEST(Thinking, XboardLines) {
 
 TEST(Thinking, NothingWithoutAMode) {
     load(INITIAL);
-    set_depth_limit(3);
+    set_depth(3);
     EXPECT_EQ(think(POST_NONE), "");
     EXPECT_STREQ(move_to_text(pv_table[0][0]), "d2d4");
 }
 
 TEST(Thinking, CheckmatedRootWidensTheScoreAndStops) {
     load(FOOLS_MATE);
-    set_depth_limit(4);
+    set_depth(4);
     EXPECT_EQ(think(POST_CONSOLE),
               "ply      nodes  score  pv\n"
               "  1          1  -10000 \n");
@@ -224,7 +263,7 @@ TEST(Thinking, CheckmatedRootWidensTheScoreAndStops) {
 
 TEST(Driver, StalemateRunsEveryIterationAndFindsNoMove) {
     load(STALEMATE);
-    set_depth_limit(3);
+    set_depth(3);
     EXPECT_EQ(think(POST_CONSOLE),
               "ply      nodes  score  pv\n"
               "  1          1      0 \n"
@@ -235,7 +274,7 @@ TEST(Driver, StalemateRunsEveryIterationAndFindsNoMove) {
 
 TEST(Driver, MateScoreEndsTheDeepening) {
     load(BACK_RANK_MATE);
-    set_depth_limit(10);
+    set_depth(10);
     std::string out = think(POST_CONSOLE);
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3) << out;
     EXPECT_NE(out.find("   9999  a1a8\n"), std::string::npos) << out;
@@ -246,7 +285,7 @@ TEST(Driver, DepthLimitBelowOneStillSearchesOnePly) {
     for (int depth : {0, -3}) {
         SCOPED_TRACE(depth);
         load(INITIAL);
-        set_depth_limit(depth);
+        set_depth(depth);
         EXPECT_EQ(think(POST_CONSOLE),
                   "ply      nodes  score  pv\n"
                   "  1         21     48  d2d4\n");
@@ -259,7 +298,7 @@ TEST(Driver, DepthLimitBelowOneStillSearchesOnePly) {
 // the best-ordered legal move is played instead of none.
 TEST(Driver, PlaysALegalMoveWhenEveryRootMoveScoresAtTheBound) {
     load("qqqqqqqq/rnbqkbnr/8/8/8/8/8/5K2 w - - 0 1");
-    set_depth_limit(3);
+    set_depth(3);
     EXPECT_EQ(think(POST_CONSOLE),
               "ply      nodes  score  pv\n"
               "  1          6  -10000 \n");
@@ -288,10 +327,10 @@ TEST(Driver, AbandonedSearchRestoresTheBoard) {
         ply = 0;
         Snapshot before;
         take_snapshot(before);
-        set_time_limit_seconds(0);
-        time_limit_ms = budget;
+        next_limits = SearchLimits{};
+        next_limits.move_time_ms = budget;
         std::string out = think(POST_CONSOLE);
-        EXPECT_EQ(search_aborted, 1);
+        EXPECT_TRUE(last_result.aborted);
         expect_unchanged(before);
         EXPECT_TRUE(legal_here(pv_table[0][0])) << move_to_text(pv_table[0][0]);
         if (budget == 0) {
@@ -322,8 +361,7 @@ TEST(Driver, NodeCountSignature) {
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " depth " + std::to_string(c.depth));
         load(c.fen);
-        set_depth_limit(c.depth);
-        choose_engine_move(POST_NONE);
+        choose_engine_move(depth_limits(c.depth), POST_NONE);
         EXPECT_EQ(node_count, c.nodes);
         EXPECT_EQ(root_line(), c.line);
     }

@@ -31,14 +31,13 @@ struct Result {
 // table, with no clock.
 Result search_here(int depth) {
     search_mode = SEARCH_FULL;
-    clear_hash_table();
-    forget_game_clock();
-    time_limit_ms = NO_TIME_LIMIT_MS;
-    depth_limit = depth;
+    search_new_game();
     ply = 0;
     generate_moves();
+    SearchLimits limits;
+    limits.depth = depth;
     SearchListener how = {nullptr, keep_score, nullptr};
-    search_engine_move(how);
+    search_engine_move(limits, how);
     search_mode = SEARCH_CLASSIC;
     EXPECT_EQ(ply, 0);
     EXPECT_TRUE(board_is_ok());
@@ -253,7 +252,7 @@ TEST(TranspositionTable, AStoredMoveIsNeverPlayedUnlessLegal) {
     seed_random(11);
     for (int game = 0; game < 6; ++game) {
         reset_board();
-        clear_hash_table();
+        search_new_game();
         generate_moves();
         for (int move = 0; move < 24; ++move) {
             // Garbage for this position and for each position one move on
@@ -279,11 +278,10 @@ TEST(TranspositionTable, AStoredMoveIsNeverPlayedUnlessLegal) {
             tt_store(position_key(), move_from_bits(uint32_t(next_random()) * 2654435761u), 0, 0,
                      BOUND_UPPER);
             search_mode = SEARCH_FULL;
-            depth_limit = 3;
-            time_limit_ms = NO_TIME_LIMIT_MS;
-            forget_game_clock();
+            SearchLimits limits;
+            limits.depth = 3;
             SearchListener how = {nullptr, nullptr, nullptr};
-            search_engine_move(how);
+            search_engine_move(limits, how);
             search_mode = SEARCH_CLASSIC;
             ASSERT_TRUE(board_is_ok());
             ply = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board_fixture.h"
+#include "search_fixture.h"
 #include "frontend/frontend.h"
 #include "search/search.h"
 
@@ -45,10 +46,9 @@ TEST(LongGame, KeepsTheNewestRecordsAndTheEngineStillAnswers) {
     EXPECT_STREQ(move_to_text(undo_stack[0].move),
                  moves[moves.size() - GAME_HISTORY_LIMIT].c_str());
 
-    set_depth_limit(3);
     Snapshot before, after;
     take_snapshot(before);
-    choose_engine_move(POST_NONE);
+    choose_engine_move(depth_limits(3), POST_NONE);
     take_snapshot(after);
     EXPECT_TRUE(same_snapshot(before, after));
     ASSERT_TRUE(play_game_move(pv_table[0][0])) << "the engine's move is legal";
@@ -97,11 +97,11 @@ void expect_legal_choice() {
 
 // One move choice from fresh generation bounds; the position comes back
 // exactly as it was.
-void choose_and_expect_position_kept() {
+void choose_and_expect_position_kept(const SearchLimits &limits) {
     clear_generation_bounds();
     Snapshot before, after;
     take_snapshot(before);
-    choose_engine_move(POST_NONE);
+    choose_engine_move(limits, POST_NONE);
     take_snapshot(after);
     EXPECT_TRUE(same_snapshot(before, after));
 }
@@ -114,8 +114,7 @@ TEST(MostMoves, TheRichestPositionFitsAndIsSearched) {
     ASSERT_TRUE(set_position("3QqK1k/Q4Qqq/2Q4Q/4Q3/1Q4Q1/3Q4/Q6Q/Q1Q1QQ1q w - - 0 1"));
     generate_moves();
     EXPECT_EQ(ply_move_start[1], 237);
-    set_depth_limit(4);
-    choose_and_expect_position_kept();
+    choose_and_expect_position_kept(depth_limits(4));
     expect_bounds_within_the_stack();
     expect_legal_choice();
 }
@@ -127,8 +126,9 @@ TEST(MostMoves, ThirtyQueensReachThePlyLimitWithinTheStack) {
     ASSERT_TRUE(set_position("qQqQqQqk/q1Q3qq/Qq5Q/q6Q/Q6q/q6Q/QQ5q/KQqqQqQQ w - - 0 1"));
     generate_moves();
     EXPECT_EQ(ply_move_start[1], 190);
-    set_time_limit_seconds(1);
-    choose_and_expect_position_kept();
+    SearchLimits one_second;
+    one_second.move_time_ms = 1000;
+    choose_and_expect_position_kept(one_second);
     EXPECT_GT(ply_move_start[PLY_LIMIT - 1], 0) << "moves generated at ply 30";
     EXPECT_EQ(ply_move_start[PLY_LIMIT], 0) << "never at ply 31";
     expect_bounds_within_the_stack();

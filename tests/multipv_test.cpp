@@ -32,12 +32,12 @@ struct Result {
 Result search_lines(const char *fen, int depth, int lines, const Move *only = nullptr,
                     int only_count = 0) {
     EXPECT_TRUE(set_position(fen));
-    set_depth_limit(depth);
-    root_lines_wanted = lines;
-    restrict_root_moves(only, only_count);
-    search_engine_move(silent);
-    restrict_root_moves(nullptr, 0);
-    root_lines_wanted = 1;
+    SearchLimits limits;
+    limits.depth = depth;
+    limits.lines = lines;
+    limits.root_move_count = only_count;
+    for (int i = 0; i < only_count; ++i) limits.root_moves[i] = only[i];
+    search_engine_move(limits, silent);
     return {root_lines[0].score, pv_table[0][0]};
 }
 
@@ -117,7 +117,7 @@ TEST(MultiPv, TheFullSearchGivesDistinctLinesBestFirst) {
     const int depth = sanitized_run() ? 3 : 6;
     for (const char *fen : POSITIONS) {
         SCOPED_TRACE(fen);
-        clear_hash_table();
+        search_new_game();
         Result three = search_lines(fen, depth, 3);
         ASSERT_EQ(root_line_count, 3);
         EXPECT_TRUE(same_move(three.move, root_lines[0].moves[0]));
@@ -133,7 +133,7 @@ TEST(MultiPv, TheFullSearchGivesDistinctLinesBestFirst) {
     }
     const char *initial = POSITIONS[0];
     Move two[] = {move_named(initial, "b1c3"), move_named(initial, "h2h3")};
-    clear_hash_table();
+    search_new_game();
     search_lines(initial, depth, 8, two, 2);
     ASSERT_EQ(root_line_count, 2);
     EXPECT_EQ(move_to_text(root_lines[0].moves[0]), std::string("b1c3"));

@@ -23,9 +23,7 @@ int sq(const char *name) { return (name[0] - 'a') + 8 * (8 - (name[1] - '0')); }
 void start_search(const char *fen) {
     init_hash_keys();
     ASSERT_EQ(load_fen(fen), nullptr) << fen;
-    time_limit_ms = NO_TIME_LIMIT_MS;
-    search_start_ms = get_ms();
-    search_aborted = 0;
+    start_search_clock(SearchLimits{}, SEARCH_CLASSIC);
     ply = 0;
     node_count = 0;
     following_pv = 1;

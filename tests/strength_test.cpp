@@ -12,6 +12,7 @@
 #include "frontend/frontend.h"
 #include "search/full.h"
 #include "search/search.h"
+#include "search_fixture.h"
 #include "search/strength.h"
 
 namespace {
@@ -43,13 +44,12 @@ Move move_at(const char *fen, int elo, int seed_n) {
     if (hash_megabytes() != HASH_DEFAULT_MB) {
         EXPECT_TRUE(set_hash_megabytes(HASH_DEFAULT_MB));
     }
-    clear_hash_table();
-    full_clear_history();
+    search_new_game();
     set_playing_strength(elo);
-    set_time_limit_seconds(60);
-    depth_limit = sanitized_run() ? 4 : 5;
+    SearchLimits limits = depth_limits(sanitized_run() ? 4 : 5);
+    limits.move_time_ms = 60000;
     seed(seed_n);
-    search_engine_move(silent);
+    search_engine_move(limits, silent);
     set_playing_strength(0);
     return pv_table[0][0];
 }
@@ -65,9 +65,8 @@ std::string text(Move m) { return move_to_text(m); }
 
 TEST(Strength, TheLimitOffIsTheFullSearchWhateverTheEloSet) {
     reset_engine_options();
-    set_depth_limit(4);
     ASSERT_TRUE(set_position(QUIET[2]));
-    search_engine_move(silent);
+    search_to_depth(4, silent);
     int64_t nodes = node_count;
     Move best = pv_table[0][0];
 
@@ -75,7 +74,7 @@ TEST(Strength, TheLimitOffIsTheFullSearchWhateverTheEloSet) {
     ASSERT_TRUE(set_engine_option("UCI_Elo", "900", &why));
     EXPECT_EQ(playing_elo, 0);
     ASSERT_TRUE(set_position(QUIET[2]));
-    search_engine_move(silent);
+    search_to_depth(4, silent);
     EXPECT_EQ(node_count, nodes);
     EXPECT_TRUE(same_move(pv_table[0][0], best));
     EXPECT_EQ(line_played, 0);

@@ -146,7 +146,7 @@ TEST(UciClock, TheBudgetFromTheClock) {
 
 struct GoCase {
     const char *session;
-    int time_ms, depth;  // the limits of the last search
+    int time_ms, depth;  // the last search's limits: the classic rule's time, the depth
 };
 
 // Each search stops at depth 1 at the latest, so the cases run at once.
@@ -163,16 +163,14 @@ constexpr GoCase go_cases[] = {
     {"go movetime 0", 0, 32},
     {"go depth 1 movetime 99999999999", INT_MAX - 1, 1},  // a limit, not infinite
     {"go ponder depth 1 wtime 60000", INT_MAX, 1},  // no ponderhit: no clock
-    {"go infinite depth 1 wtime 60000", 2000, 1},
+    {"go infinite depth 1 wtime 60000", INT_MAX, 1},  // analysis knows no clock
 };
 
 TEST(UciGo, ParametersSetTheLimitsTogether) {
     for (const GoCase &c : go_cases) {
-        time_limit_ms = 1234;
-        depth_limit = 7;
         std::string out = run_loop_session(run_uci, std::string(c.session) + "\n");
-        EXPECT_EQ(time_limit_ms, c.time_ms) << c.session;
-        EXPECT_EQ(depth_limit, c.depth) << c.session;
+        EXPECT_EQ(plan_budget(search_limits(), SEARCH_CLASSIC).hard_ms, c.time_ms) << c.session;
+        EXPECT_EQ(depth_in_force(search_limits()), c.depth) << c.session;
         EXPECT_NE(out.find("\nbestmove "), std::string::npos) << c.session;
     }
 }
@@ -220,9 +218,9 @@ struct LimitCase {
 };
 
 constexpr LimitCase limit_cases[] = {
-    {"go depth -2147483648", true, INT_MAX, INT_MIN, 1, ANY},  // one ply all the same
-    {"go depth -99999999999999999999999", true, INT_MAX, INT_MIN, 1, ANY},
-    {"go depth 0", true, INT_MAX, 0, 1, ANY},
+    {"go depth -2147483648", true, INT_MAX, 1, 1, ANY},  // one ply all the same
+    {"go depth -99999999999999999999999", true, INT_MAX, 1, 1, ANY},
+    {"go depth 0", true, INT_MAX, 1, 1, ANY},
     {"go depth 99999999999999999999999 nodes 3000", true, INT_MAX, 32, ANY, 3072},
     {"go movetime -99999999999", true, 0, 32, ANY, 1024},  // stops at the first poll
     {"go movetime -1", true, 0, 32, ANY, 1024},
@@ -262,8 +260,10 @@ TEST(UciGo, EveryNumberIsALimitAndTheLimitHolds) {
             std::string session = std::string(c.go) + (c.limited ? "\nucinewgame\n" : "\n");
             Reported r = last_depth(bounded_session(with_search(s, session), 20));
             std::string name = std::string(s) + ": " + c.go;
-            EXPECT_EQ(time_limit_ms, c.time_ms) << name;
-            EXPECT_EQ(depth_limit, c.depth) << name;
+            if (s == searches[0]) {
+                EXPECT_EQ(search_budget().hard_ms, c.time_ms) << name;
+            }
+            EXPECT_EQ(depth_in_force(search_limits()), c.depth) << name;
             if (c.deepest != ANY) {
                 EXPECT_EQ(r.depth, c.deepest) << name;
             }

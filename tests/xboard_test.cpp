@@ -30,35 +30,34 @@ struct LimitCase {
     const char *reply;
 };
 
-// Every case starts from 1234 ms and 7 plies, so a kept limit shows.
+// Every case starts from the loop's start-up limits, no time and 4 plies,
+// so a kept limit shows; the time is the classic search's budget.
 constexpr LimitCase limit_cases[] = {
     {"st 10", 9950, 32, ""},  // 50 ms short, for the GUI's flag
     {"st 3000000", INT_MAX, 32, ""},  // 3e9 ms saturates
     {"st 99999999999", INT_MAX, 32, ""},
     {"st -3000000", INT_MIN, 32, ""},
-    {"sd 6", 1234, 6, ""},  // the time a move is left as it was
-    {"sd 99999999999", 1234, INT_MAX, ""},
+    {"sd 6", INT_MAX, 6, ""},  // the time a move is left as it was
+    {"sd 99999999999", INT_MAX, INT_MAX, ""},
     {"time 30000", 10000, 32, ""},
     {"time 100", 33, 32, ""},
     {"time 2", 0, 32, ""},
     {"time -100", -33, 32, ""},
     {"time 2147483647", 715827882, 32, ""},
-    {"st", 1234, 7, "Error (missing number): st\n"},
-    {"st x", 1234, 7, "Error (missing number): st\n"},
-    {" st 5", 1234, 7, "Error (missing number): st\n"},
-    {"sd -", 1234, 7, "Error (missing number): sd\n"},
-    {"time", 1234, 7, "Error (missing number): time\n"},
-    {"time abc", 1234, 7, "Error (missing number): time\n"},
+    {"st", INT_MAX, 4, "Error (missing number): st\n"},
+    {"st x", INT_MAX, 4, "Error (missing number): st\n"},
+    {" st 5", INT_MAX, 4, "Error (missing number): st\n"},
+    {"sd -", INT_MAX, 4, "Error (missing number): sd\n"},
+    {"time", INT_MAX, 4, "Error (missing number): time\n"},
+    {"time abc", INT_MAX, 4, "Error (missing number): time\n"},
 };
 
 template <size_t N>
 void expect_limits(const LimitCase (&cases)[N]) {
     for (const LimitCase &c : cases) {
-        time_limit_ms = 1234;
-        depth_limit = 7;
         EXPECT_EQ(run_session(std::string(c.line) + "\n"), c.reply) << c.line;
-        EXPECT_EQ(time_limit_ms, c.time_ms) << c.line;
-        EXPECT_EQ(depth_limit, c.depth) << c.line;
+        EXPECT_EQ(plan_budget(xboard_limits(), SEARCH_CLASSIC).hard_ms, c.time_ms) << c.line;
+        EXPECT_EQ(xboard_limits().depth, c.depth) << c.line;
     }
 }
 
@@ -73,7 +72,7 @@ constexpr LimitCase combined_limit_cases[] = {
     {"st 1\nsd 5\ntime 100", 950, 5, ""},
     {"st 1\nlevel 0 1 0\ntime 3000", 1000, 32, ""},
     {"st 1\nlevel 0 1 0\ntime 300", 100, 32, ""},
-    {"sd 4\nnew", 1234, 7, ""},  // the depth before sd comes back,
+    {"sd 4\nnew", INT_MAX, 4, ""},  // the depth before sd comes back,
     {"sd 4\ntime 3000\nnew", 1000, 32, ""},  // the clock's if one came since
     {"time 3000\nsd 4\nsd 5\nnew", 1000, 32, ""},
     {"sd 4\nnew\ntime 3000", 1000, 32, ""},
@@ -185,9 +184,8 @@ TEST(XboardBlanks, EveryBlankByteIsABlankAnywhereInTheLine) {
         EXPECT_EQ(halfmove_clock, 5) << name;
         EXPECT_EQ(run_session("force\ne2e4" + B + "\nvariant" + B + "normal" + B + "\n"), "") << name;
         EXPECT_EQ(history_count, 1) << name;
-        time_limit_ms = 1234;
         EXPECT_EQ(run_session("st" + B + "5" + B + "\n"), "") << name;
-        EXPECT_EQ(time_limit_ms, 4950) << name;
+        EXPECT_EQ(plan_budget(xboard_limits(), SEARCH_CLASSIC).hard_ms, 4950) << name;
     }
 }
 

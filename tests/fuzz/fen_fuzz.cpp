@@ -45,7 +45,9 @@ void check_loaded_position() {
     fuzz_require(same_as(loaded), "perft leaves the position as it was");
     evaluate();
     generate_moves();
-    choose_engine_move(POST_NONE);  // its choice is checked by support.cpp
+    SearchLimits one_ply;
+    one_ply.depth = 1;
+    choose_engine_move(one_ply, POST_NONE);  // its choice is checked by support.cpp
     fuzz_require(same_as(loaded), "the search leaves the position as it was");
 }
 
@@ -59,7 +61,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz_begin_input(0);  // searches of depth 1
-    set_depth_limit(1);
     reset_board();
     std::vector<char> fen(data, data + size);
     fen.push_back(0);

@@ -2,14 +2,14 @@
 // through the linker's --wrap, so that the engine code itself stays as the
 // program has it:
 // - choose_engine_move: the limits an input sets ("st 100000", "sd 30") are
-//   capped for the call and restored after it, so every execution is fast;
+//   capped for the call, so every execution is fast;
 //   after four searches in one input, each further one is abandoned at
 //   its first clock poll, which keeps long inputs fast and still plays.
 //   Every choice is checked: a legal move, or none when none is legal.
 // - search_engine_move: the same caps and check for the UCI loop, which
 //   searches without the book; a call from within choose_engine_move is
 //   left alone, as that one is capped and checked already. "go infinite"
-//   is a huge time limit, so the time cap bounds it too.
+//   has no time limit, so the time cap bounds it too.
 // - open_book_file: the generator is reseeded with a constant after the
 //   calendar-time seed, so a crashing input replays the same book choices.
 // - A search that fuzz_run_pending_stop watches has no depth cap and a
@@ -27,13 +27,15 @@
 #include "frontend/frontend.h"
 #include "search/search.h"
 
-void real_choose_engine_move(int post_mode) asm("__real__Z18choose_engine_movei");
+SearchResult real_choose_engine_move(const SearchLimits &limits, int post_mode)
+    asm("__real__Z18choose_engine_moveRK12SearchLimitsi");
 void real_open_book_file() asm("__real__Z14open_book_filev");
-void real_search_engine_move(const SearchListener &how)
-    asm("__real__Z18search_engine_moveRK14SearchListener");
-void wrapped_search_engine_move(const SearchListener &how)
-    asm("__wrap__Z18search_engine_moveRK14SearchListener");
-void wrapped_choose_engine_move(int post_mode) asm("__wrap__Z18choose_engine_movei");
+SearchResult real_search_engine_move(const SearchLimits &limits, const SearchListener &how)
+    asm("__real__Z18search_engine_moveRK12SearchLimitsRK14SearchListener");
+SearchResult wrapped_search_engine_move(const SearchLimits &limits, const SearchListener &how)
+    asm("__wrap__Z18search_engine_moveRK12SearchLimitsRK14SearchListener");
+SearchResult wrapped_choose_engine_move(const SearchLimits &limits, int post_mode)
+    asm("__wrap__Z18choose_engine_moveRK12SearchLimitsi");
 void wrapped_open_book_file() asm("__wrap__Z14open_book_filev");
 void wrapped_ignore_interrupts() asm("__wrap__Z17ignore_interruptsv");
 
@@ -83,57 +85,60 @@ int counting_poll() {
 }
 
 // The search itself; the watched one listens through counting_poll.
-void run_search(const SearchListener &how) {
-    if (!watching) {
-        real_search_engine_move(how);
-        return;
-    }
+SearchResult run_search(const SearchLimits &limits, const SearchListener &how) {
+    if (!watching) return real_search_engine_move(limits, how);
     watching = false;
     watched_poll = how.poll;
     polls = 0;
     ended_by_poll = false;
     SearchListener counted = how;
     counted.poll = counting_poll;
-    real_search_engine_move(counted);
+    SearchResult result = real_search_engine_move(limits, counted);
     fuzz_require(ended_by_poll, "the watched search ends by what it hears");
+    return result;
 }
 
 }  // namespace
 
-// Runs one move choice under the caps, restores the limits and checks it.
+// Runs one move choice under the caps (on the time the rules would give,
+// as a fixed time a move) and checks it. Pondering and analysis keep
+// their flags: the time cap bounds them all the same.
 template <typename Choice>
-void capped_choice(Choice choose) {
-    int saved_depth = depth_limit, saved_time = time_limit_ms;
+SearchResult capped_choice(const SearchLimits &given, Choice choose) {
+    SearchLimits capped = given;
+    int budget = plan_budget(given, SEARCH_CLASSIC).hard_ms;
+    capped.clock.known = false;
+    capped.infinite = capped.ponder = false;
     if (watch_next) {
         watch_next = false;
         watching = true;
-        time_limit_ms = smaller(time_limit_ms, WATCHED_TIME_CAP_MS);
+        capped.move_time_ms = smaller(budget, WATCHED_TIME_CAP_MS);
     } else if (searches_left > 0) {
         --searches_left;
-        depth_limit = smaller(depth_limit, depth_cap);
-        time_limit_ms = smaller(time_limit_ms, TIME_CAP_MS);
+        capped.depth = smaller(depth_in_force(given), depth_cap);
+        capped.move_time_ms = smaller(budget, TIME_CAP_MS);
     } else {
-        depth_limit = smaller(depth_limit, 1);
-        time_limit_ms = 0;
+        capped.depth = 1;
+        capped.move_time_ms = 0;
     }
+    capped.rules = TimeRules::Console;  // the capped time as it stands
     inside_choice = true;
-    choose();
+    SearchResult result = choose(capped);
     inside_choice = false;
     watching = false;  // a book move leaves it unused
-    depth_limit = saved_depth;
-    time_limit_ms = saved_time;
     check_choice();
+    return result;
 }
 
-void wrapped_choose_engine_move(int post_mode) {
-    capped_choice([=] { real_choose_engine_move(post_mode); });
+SearchResult wrapped_choose_engine_move(const SearchLimits &limits, int post_mode) {
+    return capped_choice(limits, [=](const SearchLimits &l) {
+        return real_choose_engine_move(l, post_mode);
+    });
 }
 
-void wrapped_search_engine_move(const SearchListener &how) {
-    if (inside_choice)
-        run_search(how);
-    else
-        capped_choice([&] { run_search(how); });
+SearchResult wrapped_search_engine_move(const SearchLimits &limits, const SearchListener &how) {
+    if (inside_choice) return run_search(limits, how);
+    return capped_choice(limits, [&](const SearchLimits &l) { return run_search(l, how); });
 }
 
 void wrapped_open_book_file() {

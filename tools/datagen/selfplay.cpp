@@ -3,12 +3,11 @@
 #include "selfplay.h"
 
 #include "../../board/board.h"
+#include "../../eval/score.h"
 #include "../../frontend/frontend.h"
 #include "../../search/search.h"
 
 namespace {
-
-constexpr int MATE_BOUND = 9000;
 
 // splitmix64: a seed in, a well-mixed stream out.
 struct Random {
@@ -22,31 +21,28 @@ struct Random {
     int below(int n) { return int(next() % uint64_t(n)); }
 };
 
-// The search under way: its budgets and what its last completed depth
-// found. The listener's functions take no context, so it lives here.
+// What the last completed depth of the search under way found. The
+// listener's functions take no context, so it lives here.
 struct MoveSearch {
-    long long soft_nodes, hard_nodes;
     Move move;
     int score;  // the side to move's view
 } current;
 
-void depth_done(int depth, int score) {
+void depth_done(int, int score) {
     current.move = pv_table[0][0];
     current.score = score;
-    // The depth loop reads its limit at every depth: ending it here wastes
-    // no nodes on a depth that would be cut off.
-    if (node_count >= current.soft_nodes) depth_limit = depth;
 }
 
-int past_hard_budget() { return node_count >= current.hard_nodes; }
-
-// The search's move and score in the position on the board.
+// The search's move and score in the position on the board: no depth is
+// started past the soft budget (no nodes go to a depth that would be cut
+// off), and the hard one ends the search at the clock poll.
 void search_position(const GameSettings &settings) {
-    current = {settings.soft_nodes, settings.hard_nodes, NO_MOVE, 0};
-    time_limit_ms = NO_TIME_LIMIT_MS;
-    depth_limit = PLY_LIMIT;
-    SearchListener listener = {nullptr, depth_done, past_hard_budget};
-    search_engine_move(listener);
+    current = {NO_MOVE, 0};
+    SearchLimits limits;
+    limits.soft_nodes = settings.soft_nodes;
+    limits.nodes = settings.hard_nodes;
+    SearchListener listener = {nullptr, depth_done, nullptr};
+    search_engine_move(limits, listener);
     if (is_empty_move(current.move)) current.move = pv_table[0][0];
 }
 
@@ -93,7 +89,7 @@ bool play_random_opening(Random &random, int plies) {
 bool worth_keeping(Move best, int score) {
     if (king_in_check(side)) return false;
     if (best.flags & (MOVE_CAPTURE | MOVE_PROMOTION)) return false;
-    return score > -MATE_BOUND && score < MATE_BOUND;
+    return !is_mate_score(score);
 }
 
 // Counts the plies in a row that satisfy an adjudication rule.
@@ -109,14 +105,12 @@ void prepare_selfplay(int hash_megabytes) {
     set_hash_megabytes(hash_megabytes);
     search_mode = SEARCH_FULL;
     set_playing_strength(0);
-    root_lines_wanted = 1;
-    full_width_search = false;
 }
 
 GameOutcome play_selfplay_game(uint64_t seed, const GameSettings &settings,
                                std::vector<PositionRecord> *kept) {
     Random random{seed};
-    clear_hash_table();  // and the histories: each game depends on its seed alone
+    search_new_game();  // each game depends on its seed alone
     // Openings the search finds lost for one side teach little: drawn again.
     int plies;
     for (;;) {
