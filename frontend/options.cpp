@@ -74,8 +74,9 @@ const char *show_win_draw_loss(int on) {
     return nullptr;
 }
 
+// As a new game does: the table, and what earlier searches learnt.
 const char *clear_hash(int) {
-    clear_hash_table();
+    search_new_game();
     return nullptr;
 }
 

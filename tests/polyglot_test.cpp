@@ -311,8 +311,17 @@ void check_against_dump(const std::string &book, int lines) {
     EXPECT_GT(positions, lines);
 }
 
+// Debian's gnuchess-book (apt-get install gnuchess-book polyglot).
 TEST_F(Polyglot, DebiansBookReadsAsPolyglotDumpsIt) {
     check_against_dump("/usr/share/games/gnuchess/book.bin", 400);
+}
+
+// tests/polyglot/vorn-games.bin: `polyglot make-book -max-ply 24 -min-game 1`
+// (polyglot 2.0.4) of 80 games of VORN's full search against its classic
+// one at 2 s + 0.02 s, under fastchess from the initial position, each side
+// opening from book.txt; every line of it.
+TEST_F(Polyglot, ABookOfVornsOwnGamesReadsAsPolyglotDumpsIt) {
+    check_against_dump(VORN_SOURCE_DIR "/tests/polyglot/vorn-games.bin", 1000);
 }
 
 }  // namespace
