@@ -8,31 +8,31 @@
 #include "types.h"
 
 // ---- the position (position.cpp) ----
-extern int square_color[64];  // WHITE, BLACK or EMPTY
-extern int square_piece[64];  // PAWN..KING or EMPTY
-extern int side;
-extern int opponent;  // always side ^ 1
-extern int castle_rights;
-extern int ep_square;  // square skipped by the last double step, or -1
-extern int halfmove_clock;
-extern uint32_t position_hash;
-extern int ply;
-extern int history_count;  // records in use on undo_stack
+extern PER_THREAD int square_color[64];  // WHITE, BLACK or EMPTY
+extern PER_THREAD int square_piece[64];  // PAWN..KING or EMPTY
+extern PER_THREAD int side;
+extern PER_THREAD int opponent;  // always side ^ 1
+extern PER_THREAD int castle_rights;
+extern PER_THREAD int ep_square;  // square skipped by the last double step, or -1
+extern PER_THREAD int halfmove_clock;
+extern PER_THREAD uint32_t position_hash;
+extern PER_THREAD int ply;
+extern PER_THREAD int history_count;  // records in use on undo_stack
 
 // 1 while undo_stack[0] is the first move of a game that began at the
 // initial position; the opening book is consulted only then.
-extern int history_from_start;
+extern PER_THREAD int history_from_start;
 
 // What the board derives from the two arrays, kept up to date by make_move
 // and unmake_move instead of being recomputed. Bit s of a mask stands for
 // square s, so taking a mask's lowest bit first visits ascending squares.
-extern uint64_t color_bits[2];     // the squares of each colour's men
-extern uint64_t piece_bits[2][6];  // by colour and piece
-extern int piece_count[2][6];
+extern PER_THREAD uint64_t color_bits[2];     // the squares of each colour's men
+extern PER_THREAD uint64_t piece_bits[2][6];  // by colour and piece
+extern PER_THREAD int piece_count[2][6];
 
-extern MoveEntry move_stack[MOVE_STACK_SIZE];
-extern int ply_move_start[MAX_SEARCH_PLY + 1];
-extern UndoRecord undo_stack[UNDO_STACK_SIZE];
+extern PER_THREAD MoveEntry move_stack[MOVE_STACK_SIZE];
+extern PER_THREAD int ply_move_start[MAX_SEARCH_PLY + 1];
+extern PER_THREAD UndoRecord undo_stack[UNDO_STACK_SIZE];
 
 // Hash keys, drawn once by init_hash_keys.
 // By colour, piece and square; the EMPTY row stays zero (no piece, no key).
@@ -129,7 +129,7 @@ int parse_san_move(const char *text);
 const char *move_to_san(Move move);
 
 // ---- generation (movegen.cpp) ----
-extern int history_scores[64][64];
+extern PER_THREAD int history_scores[64][64];
 void generate_moves();
 void generate_captures();
 // The quiet moves that give check directly (checks.cpp): no captures,

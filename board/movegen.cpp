@@ -4,7 +4,7 @@
 
 #include "state.h"
 
-int history_scores[64][64];
+PER_THREAD int history_scores[64][64];
 
 static void append(int from, int to, int promote, int flags, int score) {
     MoveEntry &e = move_stack[ply_move_start[ply + 1]++];

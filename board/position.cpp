@@ -6,26 +6,26 @@
 
 #include "state.h"
 
-int square_color[64];
-int square_piece[64];
-int side;
-int opponent;
-int castle_rights;
-int ep_square;
-int halfmove_clock;
-uint32_t position_hash;
-uint64_t color_bits[2];
-uint64_t piece_bits[2][6];
-int piece_count[2][6];
-int known_color[64];
-int known_piece[64];
-int ply;
-int history_count;
-int history_from_start;
+PER_THREAD int square_color[64];
+PER_THREAD int square_piece[64];
+PER_THREAD int side;
+PER_THREAD int opponent;
+PER_THREAD int castle_rights;
+PER_THREAD int ep_square;
+PER_THREAD int halfmove_clock;
+PER_THREAD uint32_t position_hash;
+PER_THREAD uint64_t color_bits[2];
+PER_THREAD uint64_t piece_bits[2][6];
+PER_THREAD int piece_count[2][6];
+PER_THREAD int known_color[64];
+PER_THREAD int known_piece[64];
+PER_THREAD int ply;
+PER_THREAD int history_count;
+PER_THREAD int history_from_start;
 
-MoveEntry move_stack[MOVE_STACK_SIZE];
-int ply_move_start[MAX_SEARCH_PLY + 1];
-UndoRecord undo_stack[UNDO_STACK_SIZE];
+PER_THREAD MoveEntry move_stack[MOVE_STACK_SIZE];
+PER_THREAD int ply_move_start[MAX_SEARCH_PLY + 1];
+PER_THREAD UndoRecord undo_stack[UNDO_STACK_SIZE];
 
 uint32_t piece_keys[2][7][64];
 uint32_t side_key;

@@ -10,8 +10,8 @@
 
 // The arrays as the board last wrote or read them; a difference means
 // someone wrote the arrays directly (see notice_square_writes).
-extern int known_color[64];
-extern int known_piece[64];
+extern PER_THREAD int known_color[64];
+extern PER_THREAD int known_piece[64];
 
 // Rebuilds the masks, counts and the copy from the arrays.
 void rebuild_derived_state();

@@ -3,6 +3,15 @@
 
 #include <cstdint>
 
+// Marks what every search thread has a copy of: the position and its
+// stacks, and the search's own tables (see docs/developer.md, "Threads").
+// Only plain variables without dynamic initialisation carry the mark.
+// The engine is linked into programs, never into a shared library, so the
+// programs' thread-local model serves: a variable is one offset from the
+// thread's base, which costs no more than a global's address (on the
+// bench, fewer instructions than the globals had).
+#define PER_THREAD __thread __attribute__((tls_model("local-exec")))
+
 // Squares run 0 (a8) .. 63 (h1), row by row from Black's side.
 constexpr int WHITE = 0;
 constexpr int BLACK = 1;

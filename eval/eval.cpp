@@ -103,5 +103,5 @@ int evaluate_unchecked() {
     const PawnStructure &ps = pawn_structure();
     int white = side_total(ps, WHITE, non_pawn_material(BLACK));
     int black = side_total(ps, BLACK, non_pawn_material(WHITE));
-    return side == WHITE ? white - black : black - white;
+    return within_static_limit(side == WHITE ? white - black : black - white);
 }

@@ -2,6 +2,8 @@
 // centipawns, from the side to move's point of view.
 #pragma once
 
+#include "score.h"
+
 // Direct writes to the board arrays are taken in first (see
 // notice_square_writes), so the score is that of the arrays as they are.
 int evaluate();

@@ -7,6 +7,7 @@
 
 #include "../board/board.h"
 #include "../board/sliders.h"
+#include "draws.h"
 #include "full_pawns.h"
 #include "masks.h"
 #include "tunable.h"
@@ -316,13 +317,6 @@ Score king_terms(FullPawnStructure &ps, int c, const SideState &own, const SideS
     return v;
 }
 
-int distance(int a, int b) {
-    int df = a % 8 - b % 8, dr = a / 8 - b / 8;
-    df = df < 0 ? -df : df;
-    dr = dr < 0 ? -dr : dr;
-    return df > dr ? df : dr;
-}
-
 // Passed pawns with the pieces: a free path and the kings' race.
 Score passers(const FullPawnStructure &ps, int c, const SideState &own, const SideState &enemy) {
     Score v{0, 0};
@@ -610,7 +604,7 @@ __attribute__((noinline)) int evaluate_recording(Parts *record) {
     if (record != nullptr) record->blend = b;
     int eg = b.eg * b.scale / 64 + b.mop_up;
     int score = (b.mg * b.phase + eg * (FULL_PHASE - b.phase)) / FULL_PHASE;
-    return (side == WHITE ? score : -score) + TEMPO;
+    return within_static_limit(scale_toward_draw((side == WHITE ? score : -score) + TEMPO));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ TUNABLE int DOUBLED_MG = 23, DOUBLED_EG = 29;
 TUNABLE int BACKWARD_MG = 2, BACKWARD_EG = 15;
 
 constexpr int TABLE_BITS = 14;
-FullPawnStructure table[1 << TABLE_BITS];
+PER_THREAD FullPawnStructure table[1 << TABLE_BITS];
 
 void work_out_colour(FullPawnStructure &e, int c) {
     uint64_t own = e.pawns[c], enemy = e.pawns[c ^ 1];

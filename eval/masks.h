@@ -8,6 +8,14 @@
 #include "../board/bits.h"
 #include "../board/types.h"
 
+// King steps between two squares (the larger of the file and row gaps).
+inline int distance(int a, int b) {
+    int df = a % 8 - b % 8, dr = a / 8 - b / 8;
+    df = df < 0 ? -df : df;
+    dr = dr < 0 ? -dr : dr;
+    return df > dr ? df : dr;
+}
+
 struct EvalMasks {
     uint64_t file[8], row[8], adjacent[8];
     uint64_t front[2][64];    // the squares ahead on the pawn's file

@@ -24,7 +24,7 @@ constexpr uint64_t file_a = 0x0101010101010101ull;
 // entries of 64 bytes: the bench meets some tens of thousands of pawn
 // structures, and a larger table gained little more.
 constexpr int TABLE_BITS = 14;
-PawnStructure table[1 << TABLE_BITS];
+PER_THREAD PawnStructure table[1 << TABLE_BITS];
 
 // Per colour and file (columns 1..8, with sentinels 0 and 9): the row of
 // the least advanced pawn; 0 for White and 7 for Black where there is none,

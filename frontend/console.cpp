@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 
 #include "../board/board.h"
 #include "../book/book.h"
@@ -144,35 +145,52 @@ Next help(const char *) { print_help(); return Next::Loop; }
 Next san(const char *) { announce_san = true; return Next::Loop; }
 Next coord(const char *) { announce_san = false; return Next::Loop; }
 
-Next search(const char *) {
-    const char *choice = read_word();
+// "search" and "elo" read their word as "st" and "sd" read their number:
+// a word that is not theirs is left for the loop to read as a command.
+const char *read_choice(bool (*is_choice)(const char *)) {
+    const char *word = read_word();
+    if (word == nullptr || is_choice(word)) return word;
+    put_back_word(word);
+    return nullptr;
+}
+
+bool is_search_name(const char *word) {
     std::string why;
-    if (choice != nullptr && !set_engine_option("Search", choice, &why))
-        std::printf("%s.\n", why.c_str());
+    return set_engine_option("Search", word, &why);
+}
+
+Next search(const char *) {
+    if (read_choice(is_search_name) == nullptr) std::printf("Missing classic or full after search.\n");
     return Next::Loop;
 }
+
+bool is_off(const char *word) { return std::strcmp(word, "off") == 0; }
 
 // "book FILE" opens a Polyglot book; "book off" goes back to book.txt.
 Next book(const char *) {
     const char *file = read_word();
     if (file == nullptr) return Next::Loop;
     std::string why;
-    if (!set_engine_option("BookFile", std::strcmp(file, "off") == 0 ? "" : file, &why))
+    if (!set_engine_option("BookFile", is_off(file) ? "" : file, &why))
         std::printf("%s.\n", why.c_str());
     return Next::Loop;
 }
 
 // "elo N" sets the Elo and turns the limit on; "elo off" turns it off.
 Next elo(const char *) {
-    const char *value = read_word();
-    if (value == nullptr) return Next::Loop;
     std::string why;
-    bool off = std::strcmp(value, "off") == 0;
-    if (!off && !set_engine_option("UCI_Elo", value, &why))
-        std::printf("The strength runs from %d to %d Elo; \"elo off\" plays at full strength.\n",
-                    WEAKEST_ELO, STRONGEST_ELO);
-    else
-        set_engine_option("UCI_LimitStrength", off ? "false" : "true", &why);
+    int n;
+    if (read_number(&n)) {
+        if (set_engine_option("UCI_Elo", std::to_string(n), &why))
+            set_engine_option("UCI_LimitStrength", "true", &why);
+        else
+            std::printf("The strength runs from %d to %d Elo; \"elo off\" plays at full strength.\n",
+                        WEAKEST_ELO, STRONGEST_ELO);
+    } else if (read_choice(is_off) != nullptr) {
+        set_engine_option("UCI_LimitStrength", "false", &why);
+    } else {
+        std::printf("Missing number or off after elo.\n");
+    }
     return Next::Loop;
 }
 

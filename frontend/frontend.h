@@ -55,14 +55,25 @@ struct EngineOption {
     const char *vars[OPTION_MAX_VARS];
     const char *(*apply)(int value);
     int uci_default = SAME_DEFAULT;
+    // The XBoard command that already sets it (memory, hard and easy,
+    // analyze, variant), or nullptr: under XBoard such an option is neither offered
+    // nor taken, so the GUI's own setting is the only one.
+    const char *xboard_command = nullptr;
     const char *(*apply_text)(const std::string &text) = nullptr;
 };
 // Sets an option by name (any case) from its text value (check: true,
 // false, 1 or 0; combo: one of its choices, any case). On a refusal, `why`
 // says what was wrong, in a phrase without a full stop.
 bool set_engine_option(const std::string &name, const std::string &value, std::string *why);
+// The same for XBoard's "option" command, which refuses the options its
+// own commands set.
+bool set_xboard_option(const std::string &name, const std::string &value, std::string *why);
 int engine_option(const char *name);  // the value in effect
 std::string engine_option_text(const char *name);  // a file option's text
+// On while the search under way is an analysis (XBoard analyze, UCI go
+// infinite): the strength limit then does not apply, as under
+// UCI_AnalyseMode, and every line shown is one the search found best.
+void set_analysis_search(bool on);
 // Every option back to its default (the first call puts all of them into
 // effect: the start-up does so before anything else).
 void reset_engine_options();
@@ -70,7 +81,8 @@ void reset_engine_options();
 // default, so that a console word such as "search classic" carries over.
 void adopt_uci_defaults();
 void print_uci_options();             // the "option name ..." lines
-void print_xboard_option_features();  // the feature option="..." lines
+void print_xboard_option_features();  // the feature option="..." lines (not
+                                      // those an XBoard command sets)
 // OwnBook: 1 while the engine may play moves from its book.
 extern int own_book;
 // Ponder: 1 while the engine may think on the reply it expects (UCI: it
@@ -137,9 +149,11 @@ void print_moves(const Move *moves, int length);
 struct RootLine;
 void for_each_depth_line(int score, void (*print)(int line, const RootLine &found));
 // After a search at a limited strength that played a line below the best:
-// hands that line to `print` (as line 0), so the output shows the move
-// played with the score and line the search gave it.
-void for_line_played(void (*print)(int line, const RootLine &found));
+// prints the mark (a printf format of the level's Elo, the move and the
+// line's number, best 1) that says the level chose it, then hands that
+// line to `print` (as line 0), so the output shows the move played with
+// the score and line the search gave it, after the best line.
+void for_line_played(const char *mark, void (*print)(int line, const RootLine &found));
 // Whether the last choose_engine_move took its move from the book.
 extern int engine_move_from_book;
 // The line of the last completed depth is noted here by the front ends'
@@ -199,6 +213,9 @@ void set_input_source(std::FILE *stream);
 // own, so that no input makes the reader hold more. The text stays valid
 // until the next call.
 const char *read_word();
+// Gives back the word read_word just returned: the next read starts with
+// it (a command reads a word that turns out not to be its own).
+void put_back_word(const char *word);
 // A signed decimal integer after optional white space; saturates at the
 // 32-bit range. False when no digits follow (nothing but blanks and a
 // sign is consumed).

@@ -129,6 +129,11 @@ const char *read_word() {
     return word.c_str();
 }
 
+void put_back_word(const char *word) {
+    pending.insert(taken, word);
+    heard = heard_from = taken;
+}
+
 bool read_number(int *value) {
     int c = skip_blanks();
     bool negative = false;

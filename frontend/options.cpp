@@ -36,24 +36,39 @@ const char *choose_search(int mode) {
 const char *size_hash(int megabytes) {
     static char why[120];
     if (set_hash_megabytes(megabytes)) return nullptr;
-    std::snprintf(why, sizeof why, "cannot allocate %d MB for the hash table; it stays at %d MB",
+    std::snprintf(why, sizeof why, "cannot allocate %d MB for the hash table; it has %d MB",
                   megabytes, hash_megabytes());
     return why;
 }
 
 // The strength limit is on or off, and its Elo is kept while it is off.
+// A level is for playing: an analysis (UCI_AnalyseMode, or the search
+// under way) is the full-strength search.
 int limit_strength = 0;
 int elo_asked = 1500;
+int analyse_mode = 0;
+bool analysis_search = false;
+
+void put_strength_in_force() {
+    bool limited = limit_strength && !analyse_mode && !analysis_search;
+    set_playing_strength(limited ? elo_asked : 0);
+}
 
 const char *limit_to_strength(int on) {
     limit_strength = on;
-    set_playing_strength(on ? elo_asked : 0);
+    put_strength_in_force();
     return nullptr;
 }
 
 const char *choose_elo(int elo) {
     elo_asked = elo;
-    if (limit_strength) set_playing_strength(elo);
+    put_strength_in_force();
+    return nullptr;
+}
+
+const char *choose_analyse_mode(int on) {
+    analyse_mode = on;
+    put_strength_in_force();
     return nullptr;
 }
 
@@ -88,22 +103,23 @@ const char *show_lines(int lines) {
 constexpr EngineOption engine_options[] = {
     {"OwnBook", OPTION_CHECK, 1, 0, 1, {}, use_book},
     {"Search", OPTION_COMBO, SEARCH_CLASSIC, 0, 1, {"classic", "full"}, choose_search, SEARCH_FULL},
-    {"Hash", OPTION_SPIN, HASH_DEFAULT_MB, 1, HASH_MAX_MB, {}, size_hash},
+    {"Hash", OPTION_SPIN, HASH_DEFAULT_MB, 1, HASH_MAX_MB, {}, size_hash, SAME_DEFAULT, "memory"},
     {"MultiPV", OPTION_SPIN, 1, 1, MAX_ROOT_LINES, {}, show_lines},
     {"UCI_LimitStrength", OPTION_CHECK, 0, 0, 1, {}, limit_to_strength},
     {"UCI_Elo", OPTION_SPIN, 1500, WEAKEST_ELO, STRONGEST_ELO, {}, choose_elo},
-    {"Ponder", OPTION_CHECK, 0, 0, 1, {}, allow_ponder},
-    {"UCI_Chess960", OPTION_CHECK, 0, 0, 1, {}, play_chess960},
-    {"BookFile", OPTION_FILE, 0, 0, 0, {}, nullptr, SAME_DEFAULT, choose_book_file},
+    {"UCI_AnalyseMode", OPTION_CHECK, 0, 0, 1, {}, choose_analyse_mode, SAME_DEFAULT, "analyze"},
+    {"Ponder", OPTION_CHECK, 0, 0, 1, {}, allow_ponder, SAME_DEFAULT, "hard and easy"},
+    {"UCI_Chess960", OPTION_CHECK, 0, 0, 1, {}, play_chess960, SAME_DEFAULT, "variant"},
+    {"BookFile", OPTION_FILE, 0, 0, 0, {}, nullptr, SAME_DEFAULT, nullptr, choose_book_file},
     {"BookBest", OPTION_CHECK, 0, 0, 1, {}, play_heaviest_book_move},
     {"Clear Hash", OPTION_BUTTON, 0, 0, 0, {}, clear_hash},
     {"UCI_ShowWDL", OPTION_CHECK, 0, 0, 1, {}, show_win_draw_loss},
 };
 constexpr int OPTION_COUNT = int(sizeof engine_options / sizeof engine_options[0]);
 
-// Offered to UCI GUIs only: XBoard has its own variant command, and its
-// thinking lines no place for the chances.
-bool uci_only(const EngineOption &o) { return o.apply == play_chess960 || o.apply == show_win_draw_loss; }
+// Not offered to XBoard GUIs, whose thinking lines have no place for the
+// chances.
+bool uci_only(const EngineOption &o) { return o.apply == show_win_draw_loss; }
 
 int values[OPTION_COUNT];
 std::string texts[OPTION_COUNT];  // the file options'
@@ -209,6 +225,21 @@ bool set_engine_option(const std::string &name, const std::string &value, std::s
     return true;
 }
 
+void set_analysis_search(bool on) {
+    analysis_search = on;
+    put_strength_in_force();
+}
+
+bool set_xboard_option(const std::string &name, const std::string &value, std::string *why) {
+    int i = option_index(name);
+    if (i != -1 && engine_options[i].xboard_command != nullptr) {
+        *why = std::string(engine_options[i].name) + " is set by " +
+               engine_options[i].xboard_command + " under XBoard";
+        return false;
+    }
+    return set_engine_option(name, value, why);
+}
+
 int engine_option(const char *name) {
     int i = option_index(name);
     return i == -1 ? 0 : values[i];
@@ -256,11 +287,11 @@ void print_uci_options() {
 }
 
 // feature option="NAME -check 1", "NAME -spin 16 1 4096", "NAME -combo
-// *classic /// full" (the default marked by the star). XBoard chooses
-// Chess960 by its variant command, not by an option.
+// *classic /// full" (the default marked by the star). The options an
+// XBoard command sets (Chess960 by its variant command) are left out.
 void print_xboard_option_features() {
     for (const EngineOption &o : engine_options) {
-        if (uci_only(o)) continue;
+        if (o.xboard_command != nullptr || uci_only(o)) continue;
         std::printf("feature option=\"%s ", o.name);
         if (o.kind == OPTION_CHECK) std::printf("-check %d", o.default_value);
         if (o.kind == OPTION_SPIN) std::printf("-spin %d %d %d", o.default_value, o.min, o.max);

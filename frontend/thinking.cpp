@@ -32,8 +32,11 @@ void for_each_depth_line(int score, void (*print)(int line, const RootLine &foun
     for (int k = 0; k < root_line_count && k < wanted; ++k) print(k + 1, root_lines[k]);
 }
 
-void for_line_played(void (*print)(int line, const RootLine &found)) {
-    if (line_played > 0) print(0, root_lines[line_played]);
+void for_line_played(const char *mark, void (*print)(int line, const RootLine &found)) {
+    if (line_played == 0) return;
+    const RootLine &played = root_lines[line_played];
+    std::printf(mark, playing_elo, move_to_text(played.moves[0]), line_played + 1);
+    print(0, played);
 }
 
 namespace {
@@ -70,11 +73,13 @@ void note_completed_line(int, int) {
 
 void forget_completed_line() { completed_line[0] = completed_line[1] = NO_MOVE; }
 
-// A depth cut short may have changed the move, and then holds its line in
-// pv_table[0]; one that changed nothing may have left pv_length[0] at 0.
+// The reply is the one the last line shown for the move gave: a depth cut
+// short may have found another reply to the same move, which no line
+// showed. Only when it changed the move (or a level drew another line)
+// does pv_table[0] hold the move's line.
 Move expected_reply(Move move) {
-    if (pv_length[0] >= 2 && same_move(pv_table[0][0], move)) return pv_table[0][1];
     if (same_move(completed_line[0], move)) return completed_line[1];
+    if (pv_length[0] >= 2 && same_move(pv_table[0][0], move)) return pv_table[0][1];
     return NO_MOVE;
 }
 
@@ -104,7 +109,7 @@ SearchResult choose_engine_move(const SearchLimits &limits, int post_mode) {
     SearchResult result = search_engine_move(limits, how);
     // A move drawn below the best line is shown with its own line.
     depth_reported = root_lines_depth;
-    if (post_mode == POST_CONSOLE) for_line_played(console_line);
-    if (post_mode == POST_XBOARD) for_line_played(xboard_line);
+    if (post_mode == POST_CONSOLE) for_line_played("The %d level plays %s (line %d):\n", console_line);
+    if (post_mode == POST_XBOARD) for_line_played("# the %d level plays %s (line %d)\n", xboard_line);
     return result;
 }

@@ -453,7 +453,7 @@ Move search_move(const GoRequest &go) {
     search.limits.lines = lines_wanted;
     Move move = search_engine_move(search.limits, how).move;
     depth_reported = root_lines_depth;
-    for_line_played(print_info_line);
+    for_line_played("info string the %d level plays %s (line %d)\n", print_info_line);
     report_move_played(move);
     ply = 0;
     generate_moves();  // the search reordered the ply-0 list
@@ -507,11 +507,13 @@ void cmd_go(const Words &words) {
     for (size_t i = 1; i < words.size();) i = read_parameter(words, i, go);
     set_limits(go);
     Move move;
+    set_analysis_search(search.infinite && !search.pondering);
     do {
         search.restart = false;
         move = search_move(go);
         wait_for_stop();
     } while (search.restart && !search.quit);
+    set_analysis_search(false);
     if (search.quit) return;
     print_bestmove(move);
 }

@@ -37,6 +37,8 @@
 //   .                       in analysis: the search's progress     stat01: ...
 //                           (elsewhere ignored)
 //   ?                       while thinking on its move: move now   its move
+//                           (elsewhere ignored: a GUI's "move now"
+//                           may cross the move on its way)
 //   anything else           a move from the start of the line      Illegal move: WORD
 //                                                                  for a word shaped
 //                                                                  as a move, else an
@@ -309,7 +311,7 @@ Next cmd_option() {
     size_t equals = setting.find('=');
     std::string name = setting.substr(0, equals);
     std::string value = equals == std::string::npos ? "" : setting.substr(equals + 1);
-    if (!set_engine_option(name, value, &why)) reply_option_error(why);
+    if (!set_xboard_option(name, value, &why)) reply_option_error(why);
     return Next::Loop;
 }
 
@@ -569,7 +571,9 @@ void analyse() {
     endless.infinite = true;
     endless.lines = lines_wanted;
     SearchListener how = {nullptr, print_xboard_thinking, analysis_poll};
+    set_analysis_search(true);
     SearchResult result = search_engine_move(endless, how);
+    set_analysis_search(false);
     analysis_elapsed_cs = search_centiseconds();
     analysis_due = result.aborted;
     ply = 0;
@@ -627,7 +631,8 @@ constexpr Command commands[] = {
     {"analyze", cmd_analyze},    {"exit", cmd_exit},
     {".", cmd_status},           {"option", cmd_option},
     {"memory", cmd_memory},      {"result", cmd_result},
-    {"draw", cmd_nothing},       {"ponder", cmd_ponder}};
+    {"draw", cmd_nothing},       {"ponder", cmd_ponder},
+    {"?", cmd_nothing}};
 
 // ---- pondering ----
 // After its move the engine plays the reply it expects on the board and

@@ -7,7 +7,9 @@
 
 #include <csetjmp>
 
-extern std::jmp_buf search_abort_point;
+#include "../board/types.h"
+
+extern PER_THREAD std::jmp_buf search_abort_point;
 
 [[noreturn]] inline void abandon_search() { std::longjmp(search_abort_point, 1); }
 

@@ -11,33 +11,33 @@
 #include "strength.h"
 #include "timeman.h"
 
-int search_depth;
+PER_THREAD int search_depth;
 int search_mode = SEARCH_CLASSIC;
-std::jmp_buf search_abort_point;
+PER_THREAD std::jmp_buf search_abort_point;
 
 // The limits of the search under way (a copy: the front end's record may
 // change while the search runs, as a ponder search is put on the clock).
-static SearchLimits limits;
+static PER_THREAD SearchLimits limits;
 
 // The listener of the search under way; between searches one that does
 // nothing, so that a clock poll outside a search has one too.
 static const SearchListener no_listener = {nullptr, nullptr, nullptr};
-static const SearchListener *listener = &no_listener;
+static PER_THREAD const SearchListener *listener = &no_listener;
 
-RootLine root_lines[MAX_ROOT_LINES];
-int root_line_count;
-int root_lines_depth;
+PER_THREAD RootLine root_lines[MAX_ROOT_LINES];
+PER_THREAD int root_line_count;
+PER_THREAD int root_lines_depth;
 
 // The depth under way: its lines so far, and the first moves of those
 // lines, which the next pass leaves out of the root.
-static RootLine found_lines[MAX_ROOT_LINES];
-static int found_count;
-static Move excluded_moves[MAX_ROOT_LINES];
-static int excluded_count;
-static int lines_this_search;  // the lines each depth looks for
+static PER_THREAD RootLine found_lines[MAX_ROOT_LINES];
+static PER_THREAD int found_count;
+static PER_THREAD Move excluded_moves[MAX_ROOT_LINES];
+static PER_THREAD int excluded_count;
+static PER_THREAD int lines_this_search;  // the lines each depth looks for
 
 // The pass of the depth under way: 0 for the best line, k for line k.
-static int line_pass;
+static PER_THREAD int line_pass;
 
 void check_time() {
     if (node_count >= limits.nodes || hard_time_is_up() || strength_budget_spent() ||
@@ -130,6 +130,15 @@ int search_root_lines(int depth, int (*search_root)(int depth, int line)) {
     return root_lines[0].score;
 }
 
+int slowest_line_mate() {
+    int slowest = 0;
+    for (int k = 0; k < root_line_count; ++k) {
+        int s = root_lines[k].score, plies = MATE_SCORE - (s < 0 ? -s : s);
+        if (plies > slowest) slowest = plies;
+    }
+    return slowest;
+}
+
 static int classic_root(int depth, int) {
     following_pv = 1;
     return alpha_beta(-MATE_SCORE, MATE_SCORE, depth);
@@ -160,7 +169,8 @@ static void deepen() {
         search_depth = d;
         int score = search_root_lines(d, classic_root);
         if (listener->depth_done != nullptr) listener->depth_done(d, score);
-        if (is_mate_score(score) || node_count >= limits.soft_nodes) break;
+        // Every line a mate: deeper searches change nothing.
+        if (slowest_line_mate() < MATE_SCORE - MATE_BOUND || node_count >= limits.soft_nodes) break;
     }
 }
 

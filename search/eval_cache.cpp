@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "../board/types.h"
 #include "../eval/eval.h"
 
 namespace {
@@ -13,7 +14,7 @@ constexpr int SLOT_BITS = 16;  // 512 KB, within the second-level cache
 static_assert(SLOT_BITS >= 16, "the slot's key part must cover what the index leaves out");
 constexpr uint64_t SCORE_PART = 0xffff;
 
-uint64_t slots[1 << SLOT_BITS];
+PER_THREAD uint64_t slots[1 << SLOT_BITS];
 
 uint64_t &slot_of(uint64_t key) { return slots[key & ((1u << SLOT_BITS) - 1)]; }
 

@@ -23,14 +23,14 @@
 #include "timeman.h"
 #include "tt.h"
 
-int selective_depth;
+PER_THREAD int selective_depth;
 
 namespace {
 
 // A search that must not miss a mate within its depth: every move to the
 // full depth, without pruning and reductions, trusting no table entry of
 // an earlier search. Set from the limits at the search's start.
-bool full_width_search = false;
+PER_THREAD bool full_width_search = false;
 
 constexpr int DEEPEST = MAX_SEARCH_PLY - 2;  // evaluated, never expanded
 constexpr int UNDO_LIMIT = UNDO_STACK_SIZE - 1;
@@ -65,35 +65,49 @@ constexpr int PROBCUT_DEPTH = 5;
 constexpr int PROBCUT_MARGIN = 200;
 
 // The nodes the root's best move took, the last time one took the lead.
-int64_t best_root_nodes;
+PER_THREAD int64_t best_root_nodes;
 
-Move line[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
-int line_length[MAX_SEARCH_PLY];
-uint64_t keys[MAX_SEARCH_PLY + 1];
-// How each ply of the current line was reached: a null move (its record
-// kept for the unwinding) or a move.
-bool null_at[MAX_SEARCH_PLY + 1];
-NullMoveRecord null_records[MAX_SEARCH_PLY + 1];
-Move reached_by[MAX_SEARCH_PLY + 1];
-// The move a search of the ply leaves out (the test of whether the table's
-// move is the only good one), or the empty move.
-Move excluded[MAX_SEARCH_PLY + 1];
-// The double extensions on the line to each ply.
-int doubled[MAX_SEARCH_PLY + 1];
-Move killers[MAX_SEARCH_PLY][2];
-int history[2][64][64];
+// One record per ply of the line being searched: how the ply was reached
+// and what the node there has found so far. The learned evaluation's
+// accumulators belong here too: they are made and unmade with the moves
+// (see play and take_back).
+struct PlyState {
+    uint64_t key;
+    // The move that reached the ply (the empty move at the root and after
+    // a null move), and the man that made it, as colour * 6 + piece.
+    Move reached_by;
+    int moved_man;
+    // Reached by a null move, whose record is kept for the unwinding.
+    bool null_move;
+    NullMoveRecord null_record;
+    // The move a search of the ply leaves out (the test of whether the
+    // table's move is the only good one), or the empty move.
+    Move excluded;
+    int doubled;  // the double extensions on the line to the ply
+    // The corrected static score, -INFINITE_SCORE in check.
+    int static_eval;
+    Move killers[2];
+};
+PER_THREAD PlyState plies[MAX_SEARCH_PLY + 1];
+
+// The line each ply's search has found (a triangular table: the line from
+// ply p starts at line[p][p]).
+PER_THREAD Move line[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
+PER_THREAD int line_length[MAX_SEARCH_PLY];
+
+// The move-order histories, by side, from and target square.
+PER_THREAD int history[2][64][64];
 // By side, moving man, target square and the man taken (EMPTY for a
 // promotion that takes nothing).
-int capture_history[2][6][64][7];
-Move counter_moves[64][64];
-// The man that made the move reaching each ply, as colour * 6 + piece.
-int moved_man[MAX_SEARCH_PLY + 1];
+PER_THREAD int capture_history[2][6][64][7];
+PER_THREAD Move counter_moves[64][64];
 // How well a quiet move (by its man and target) did after a given move
 // (by its man and target): as the reply to the opponent's last move, and
 // as the follow-up to one's own move before it. The colours in the
 // indices keep the two apart.
 using FollowUpTable = int16_t[12][64];
-FollowUpTable follow_up[12][64];
+PER_THREAD FollowUpTable follow_up[12][64];
+// Shared by every thread: filled once, read only.
 int reduction_table[64][64];
 
 // How far the search's score has lately come out from the static score in
@@ -103,13 +117,10 @@ int reduction_table[64][64];
 constexpr int CORRECTION_SLOTS = 1 << 14;
 constexpr int CORRECTION_GRAIN = 256;
 constexpr int CORRECTION_LIMIT = 64 * CORRECTION_GRAIN;
-int correction[2][CORRECTION_SLOTS];
-// The corrected static score at each ply of the line, -INFINITE_SCORE in
-// check.
-int static_evals[MAX_SEARCH_PLY + 1];
+PER_THREAD int correction[2][CORRECTION_SLOTS];
 
 // The evaluation the full search reads.
-int raw_static_score() { return use_full_eval ? cached_full_eval(keys[ply]) : evaluate_unchecked(); }
+int raw_static_score() { return use_full_eval ? cached_full_eval(plies[ply].key) : evaluate_unchecked(); }
 
 // The slot for the side to move and the pawns on the board, by a
 // multiplicative hash of the two sides' pawn sets (its high bits mix best).
@@ -141,8 +152,8 @@ void correct_static_score(int searched, int raw, int depth) {
 // Whether the static score (of a node not in check) rose since the side to
 // move last moved: a position getting better is pruned and reduced less.
 bool improving_at(int static_eval) {
-    int before = ply >= 2 ? static_evals[ply - 2] : -INFINITE_SCORE;
-    if (before == -INFINITE_SCORE && ply >= 4) before = static_evals[ply - 4];
+    int before = ply >= 2 ? plies[ply - 2].static_eval : -INFINITE_SCORE;
+    if (before == -INFINITE_SCORE && ply >= 4) before = plies[ply - 4].static_eval;
     return before == -INFINITE_SCORE || static_eval > before;
 }
 
@@ -192,8 +203,8 @@ int capture_order(Move m) {
 // The follow-up table after the move that reached ply `at`: none at the
 // root or after a null move.
 FollowUpTable *follow_up_after(int at) {
-    if (at < 1 || is_empty_move(reached_by[at])) return nullptr;
-    return &follow_up[moved_man[at]][int(reached_by[at].to)];
+    if (at < 1 || is_empty_move(plies[at].reached_by)) return nullptr;
+    return &follow_up[plies[at].moved_man][int(plies[at].reached_by.to)];
 }
 
 // A quiet move's history: its own, and as a reply and as a follow-up.
@@ -206,7 +217,7 @@ int quiet_history(Move m, FollowUpTable *reply, FollowUpTable *follow) {
 }
 
 void score_moves(Move table_move) {
-    Move before = reached_by[ply];
+    Move before = plies[ply].reached_by;
     Move counter = is_empty_move(before) ? NO_MOVE : counter_moves[int(before.from)][int(before.to)];
     FollowUpTable *reply = follow_up_after(ply), *follow = follow_up_after(ply - 1);
     for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
@@ -218,9 +229,9 @@ void score_moves(Move table_move) {
             e.score = capture_order(m) + ORDER_GOOD_CAPTURE;  // until pick() finds it loses
         else if (!use_quiet_order)
             e.score = 0;
-        else if (same_move(m, killers[ply][0]))
+        else if (same_move(m, plies[ply].killers[0]))
             e.score = ORDER_KILLER + 2;
-        else if (same_move(m, killers[ply][1]))
+        else if (same_move(m, plies[ply].killers[1]))
             e.score = ORDER_KILLER + 1;
         else if (same_move(m, counter))
             e.score = ORDER_KILLER;
@@ -295,11 +306,11 @@ void reward_quiet(Move m, int depth, const Move *tried, int tried_count) {
     adjust_history(m, bonus, reply, follow);
     for (int i = 0; i < tried_count; ++i)
         if (!same_move(tried[i], m)) adjust_history(tried[i], -bonus, reply, follow);
-    if (!same_move(killers[ply][0], m)) {
-        killers[ply][1] = killers[ply][0];
-        killers[ply][0] = m;
+    if (!same_move(plies[ply].killers[0], m)) {
+        plies[ply].killers[1] = plies[ply].killers[0];
+        plies[ply].killers[0] = m;
     }
-    Move before = reached_by[ply];
+    Move before = plies[ply].reached_by;
     if (!is_empty_move(before)) counter_moves[int(before.from)][int(before.to)] = m;
 }
 
@@ -336,17 +347,49 @@ bool cut_needs_verifying(int depth) {
     return (pieces & (pieces - 1)) == 0 && piece_bits[side][QUEEN] == 0;
 }
 
+// The one place where the search makes and takes back its moves and null
+// moves (the unwinding of an abandoned search too): whatever follows the
+// board move by move (the key, the line's record, and later the learned
+// evaluation's accumulators) is kept here.
+
 // Makes the move and keeps the key and the line's record; false when the
 // move is illegal.
 bool play(Move m) {
     if (!make_move(m)) return false;
-    keys[ply] = key_after_move(keys[ply - 1]);
-    tt_prefetch(keys[ply]);
-    if (use_full_eval) eval_cache_prefetch(keys[ply]);
-    null_at[ply] = false;
-    reached_by[ply] = m;
-    moved_man[ply] = opponent * 6 + square_piece[int(m.to)];
+    PlyState &now = plies[ply];
+    now.key = key_after_move(plies[ply - 1].key);
+    tt_prefetch(now.key);
+    if (use_full_eval) eval_cache_prefetch(now.key);
+    now.null_move = false;
+    now.reached_by = m;
+    now.moved_man = opponent * 6 + square_piece[int(m.to)];
     return true;
+}
+
+void take_back() { unmake_move(); }
+
+// The side to move passes.
+void play_null() {
+    int ep_before = ep_square;
+    // This node has no move list yet: the reply's list starts where it
+    // would have.
+    ply_move_start[ply + 1] = ply_move_start[ply];
+    make_null_move(&plies[ply + 1].null_record);
+    PlyState &now = plies[ply];
+    now.null_move = true;
+    now.key = key_after_null_move(plies[ply - 1].key, ep_before);
+    now.reached_by = NO_MOVE;
+    now.doubled = plies[ply - 1].doubled;
+}
+
+void take_back_null() { unmake_null_move(plies[ply].null_record); }
+
+// Takes back whatever reached the ply under way.
+void take_back_any() {
+    if (plies[ply].null_move)
+        take_back_null();
+    else
+        take_back();
 }
 
 bool has_legal_reply() {
@@ -392,11 +435,16 @@ int quiescence_full(int alpha, int beta, bool checks = false) {
     count_node();
     line_length[ply] = ply;
     if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return static_score();
+    // Just below the root (a search of one ply, or a root move reduced to
+    // none) a stalemate is the draw it is, not the static score.
+    if (ply == 1 && !has_legal_reply()) return in_check_now() ? -MATE_SCORE + ply : 0;
+    // A quiet check and its evasion may repeat a position: the line ends.
+    if (ply > 0 && count_repetitions() != 0) return 0;
 
     // Evaluated before the probe, while the bucket that play() prefetched
     // is on its way from memory.
     int stand = static_score();
-    const TableEntry *entry = use_table ? tt_probe(keys[ply]) : nullptr;
+    const TableEntry *entry = use_table ? tt_probe(plies[ply].key) : nullptr;
     if (entry != nullptr && trusted(*entry)) {
         int s = tt_score_out(entry->score, ply), bound = tt_bound(*entry);
         if ((bound == BOUND_LOWER && s >= beta) || (bound == BOUND_UPPER && s <= alpha) ||
@@ -411,7 +459,7 @@ int quiescence_full(int alpha, int beta, bool checks = false) {
     // beyond it on the side it bounds.
     stand = table_estimate(stand, entry);
     if (stand >= beta) {
-        if (keep) tt_store(keys[ply], NO_MOVE, tt_score_in(stand, ply), 0, BOUND_LOWER);
+        if (keep) tt_store(plies[ply].key, NO_MOVE, tt_score_in(stand, ply), 0, BOUND_LOWER);
         return stand;
     }
     int best = stand, original_alpha = alpha;
@@ -430,7 +478,7 @@ int quiescence_full(int alpha, int beta, bool checks = false) {
         }
         if (!play(m)) continue;
         int x = -quiescence_full(-beta, -alpha);
-        unmake_move();
+        take_back();
         if (x > alpha) best_move = m;
         if (improves(x, m, best, alpha, beta)) break;
     }
@@ -440,14 +488,14 @@ int quiescence_full(int alpha, int beta, bool checks = false) {
             Move m = move_stack[i].move;
             if (exchange_value(m) < 0 || !play(m)) continue;
             int x = -quiescence_evasions(-beta, -alpha);
-            unmake_move();
+            take_back();
             if (x > alpha) best_move = m;
             if (improves(x, m, best, alpha, beta)) break;
         }
     }
     if (keep) {
         int bound = best >= beta ? BOUND_LOWER : best > original_alpha ? BOUND_EXACT : BOUND_UPPER;
-        tt_store(keys[ply], best_move, tt_score_in(best, ply), 0, bound);
+        tt_store(plies[ply].key, best_move, tt_score_in(best, ply), 0, bound);
     }
     return best;
 }
@@ -458,6 +506,7 @@ int quiescence_evasions(int alpha, int beta) {
     count_node();
     line_length[ply] = ply;
     if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return static_score();
+    if (count_repetitions() != 0) return 0;
     generate_moves();
     score_moves(NO_MOVE);
     int best = -INFINITE_SCORE, legal = 0;
@@ -467,7 +516,7 @@ int quiescence_evasions(int alpha, int beta) {
         if (!play(m)) continue;
         ++legal;
         int x = -quiescence_full(-beta, -alpha);
-        unmake_move();
+        take_back();
         if (improves(x, m, best, alpha, beta)) break;
     }
     return legal == 0 ? -MATE_SCORE + ply : best;
@@ -492,13 +541,13 @@ int probcut(int beta, int depth, int static_eval, const TableEntry *entry) {
         Move m = move_stack[i].move;
         if (exchange_value(m) < cut_beta - static_eval) continue;
         if (!play(m)) continue;
-        doubled[ply] = doubled[ply - 1];
+        plies[ply].doubled = plies[ply - 1].doubled;
         bool gives_check = in_check_now();
         int x = -quiescence_full(-cut_beta, -cut_beta + 1);
         if (x >= cut_beta) x = -search(-cut_beta, -cut_beta + 1, depth - 4, gives_check, true);
-        unmake_move();
+        take_back();
         if (x >= cut_beta) {
-            if (use_table) tt_store(keys[ply], m, tt_score_in(x, ply), depth - 3, BOUND_LOWER);
+            if (use_table) tt_store(plies[ply].key, m, tt_score_in(x, ply), depth - 3, BOUND_LOWER);
             return x;
         }
     }
@@ -509,18 +558,9 @@ int probcut(int beta, int depth, int static_eval, const TableEntry *entry) {
 // window at beta: when even that fails high, the node is cut.
 bool null_move_cuts(int beta, int depth, int static_eval) {
     int r = 3 + depth / 4 + (static_eval - beta > 200 ? 1 : 0);
-    int ep_before = ep_square;
-    // This node has no move list yet: the reply's list starts where it
-    // would have.
-    ply_move_start[ply + 1] = ply_move_start[ply];
-    NullMoveRecord &record = null_records[ply + 1];
-    make_null_move(&record);
-    null_at[ply] = true;
-    keys[ply] = key_after_null_move(keys[ply - 1], ep_before);
-    reached_by[ply] = NO_MOVE;
-    doubled[ply] = doubled[ply - 1];
+    play_null();
     int x = -search(-beta, -beta + 1, depth - 1 - r, false, false);
-    unmake_null_move(record);
+    take_back_null();
     return x >= beta;
 }
 
@@ -543,12 +583,12 @@ int singular_extension(int beta, int depth, bool pv_node, bool in_check, bool ex
     int stored = tt_score_out(entry->score, ply);
     if (stored >= MATE_BOUND || stored <= -MATE_BOUND) return 0;
     int singular_beta = stored - 2 * depth;
-    excluded[ply] = table_move;
+    plies[ply].excluded = table_move;
     int x = search(singular_beta - 1, singular_beta, (depth - 1) / 2, false, false);
-    excluded[ply] = NO_MOVE;
+    plies[ply].excluded = NO_MOVE;
     line_length[ply] = ply;
     if (x < singular_beta)
-        return !pv_node && x < singular_beta - DOUBLE_MARGIN && doubled[ply] < DOUBLE_LIMIT ? 2 : 1;
+        return !pv_node && x < singular_beta - DOUBLE_MARGIN && plies[ply].doubled < DOUBLE_LIMIT ? 2 : 1;
     if (singular_beta >= beta) return SINGULAR_CUT;
     return stored >= beta ? -1 : 0;
 }
@@ -557,7 +597,7 @@ int singular_extension(int beta, int depth, bool pv_node, bool in_check, bool ex
 // sets the table's move and entry.
 int table_cut(int alpha, int beta, int depth, bool pv_node, Move *table_move,
               const TableEntry **found) {
-    const TableEntry *entry = use_table ? tt_probe(keys[ply]) : nullptr;
+    const TableEntry *entry = use_table ? tt_probe(plies[ply].key) : nullptr;
     *found = entry;
     if (entry == nullptr) return -INFINITE_SCORE;
     *table_move = move_from_bits(entry->move);
@@ -601,16 +641,27 @@ bool late_quiet_hopeless(int depth, bool pv_node, int quiet_count, int order) {
     return use_quiet_order && depth <= HISTORY_PRUNING_DEPTH && order < -HISTORY_PRUNING_STEP * depth;
 }
 
+// A repetition, or fifty moves unless the last one mated: the game is
+// drawn here.
+bool drawn_by_rule(bool in_check) {
+    return count_repetitions() != 0 || (halfmove_clock >= 100 && (!in_check || has_legal_reply()));
+}
+
 int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     if (in_check && ply < DEEPEST - 8) ++depth;
-    if (depth <= 0) return quiescence_full(alpha, beta, !in_check && !full_width_search);
+    bool root = ply == 0, pv_node = beta - alpha > 1;
+    // At the horizon too: the capture search would carry the line on past
+    // the draw.
+    if (depth <= 0) {
+        if (root || !drawn_by_rule(in_check))
+            return quiescence_full(alpha, beta, !in_check && !full_width_search);
+        line_length[ply] = ply;
+        return 0;
+    }
     count_node();
     line_length[ply] = ply;
-    bool root = ply == 0, pv_node = beta - alpha > 1;
     if (!root) {
-        if (count_repetitions() != 0) return 0;
-        // Fifty moves draw, unless the last one mated.
-        if (halfmove_clock >= 100 && (!in_check || has_legal_reply())) return 0;
+        if (drawn_by_rule(in_check)) return 0;
         if (ply >= DEEPEST || history_count >= UNDO_LIMIT) return static_score();
         // No line from here can beat a mate found nearer the root.
         if (alpha < -MATE_SCORE + ply) alpha = -MATE_SCORE + ply;
@@ -622,11 +673,11 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     // The uncorrected score is kept for the correction's update: the
     // search below may move the correction.
     int raw_eval = in_check ? -INFINITE_SCORE : raw_static_score();
-    int static_eval = static_evals[ply] = in_check ? raw_eval : corrected(raw_eval);
+    int static_eval = plies[ply].static_eval = in_check ? raw_eval : corrected(raw_eval);
     bool improving = use_improving && !in_check && improving_at(static_eval);
     Move table_move = NO_MOVE;
     const TableEntry *entry = nullptr;
-    bool excluding = !is_empty_move(excluded[ply]);
+    bool excluding = !is_empty_move(plies[ply].excluded);
     if (!excluding) {
         int cut = table_cut(alpha, beta, depth, pv_node, &table_move, &entry);
         if (cut != -INFINITE_SCORE) return cut;
@@ -684,7 +735,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
         pick(i);
         Move m = move_stack[i].move;
-        if (excluding && same_move(m, excluded[ply])) continue;
+        if (excluding && same_move(m, plies[ply].excluded)) continue;
         bool quiet = is_quiet(m);
         int order = move_stack[i].score;
         int64_t nodes_before = node_count;
@@ -704,13 +755,13 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         }
         bool gives_check = judged_unmade || in_check_now();
         if (prunable && !gives_check) {
-            unmake_move();
+            take_back();
             continue;
         }
         int x, reduction = 0;
         int extension = same_move(m, table_move) ? table_extension : 0;
         int next_depth = depth - 1 + extension;
-        doubled[ply] = doubled[ply - 1] + (extension == 2);
+        plies[ply].doubled = plies[ply - 1].doubled + (extension == 2);
         if (legal == 1) {
             x = -search(-beta, -alpha, next_depth, gives_check, true);
         } else {
@@ -722,7 +773,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
                 x = -search(-alpha - 1, -alpha, next_depth, gives_check, true);
             if (x > alpha && x < beta) x = -search(-beta, -alpha, next_depth, gives_check, true);
         }
-        unmake_move();
+        take_back();
         if (x > best) {
             best = x;
             if (x > alpha) {
@@ -753,7 +804,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         best < MATE_BOUND && !(bound == BOUND_LOWER && best <= static_eval) &&
         !(bound == BOUND_UPPER && best >= static_eval))
         correct_static_score(best, raw_eval, depth);
-    if (use_table && !excluding) tt_store(keys[ply], best_move, tt_score_in(best, ply), depth, bound);
+    if (use_table && !excluding) tt_store(plies[ply].key, best_move, tt_score_in(best, ply), depth, bound);
     return best;
 }
 
@@ -771,12 +822,9 @@ void init_reductions() {
 void prepare() {
     init_reductions();
     tt_new_search();
-    std::memset(killers, 0, sizeof killers);
+    std::memset(plies, 0, sizeof plies);
     std::memset(line, 0, sizeof line);
     std::memset(line_length, 0, sizeof line_length);
-    std::memset(null_at, 0, sizeof null_at);
-    std::memset(excluded, 0, sizeof excluded);
-    std::memset(doubled, 0, sizeof doubled);
     // Earlier searches' history still helps, at half weight.
     for (auto &by_side : history)
         for (auto &from : by_side)
@@ -786,12 +834,12 @@ void prepare() {
             for (auto &to : by_piece)
                 for (int &h : to) h /= 2;
     selective_depth = 0;
-    keys[0] = position_key();
-    reached_by[0] = NO_MOVE;
+    plies[0].key = position_key();
+    plies[0].reached_by = NO_MOVE;
 }
 
-bool root_in_check;
-int last_score;
+PER_THREAD bool root_in_check;
+PER_THREAD int last_score;
 
 // What the first pass of the last depth (the one for the best line)
 // found: its move, its nodes and the nodes its best move took. The time
@@ -801,7 +849,7 @@ struct FirstPass {
     Move move;
     int64_t nodes, best_nodes;
 };
-FirstPass first_pass;
+PER_THREAD FirstPass first_pass;
 
 // The root at one depth; the best line (line 0) with a window around the
 // last depth's score that widens on failure. The line is published as
@@ -861,8 +909,9 @@ void full_deepen(const SearchListener &listener) {
         if (node_count >= limits.soft_nodes) break;
         stable = same_move(first_pass.move, last_best) ? stable + 1 : 0;
         last_best = first_pass.move;
-        // A mate is sure once the depth covers its distance.
-        int mate_plies = MATE_SCORE - (score < 0 ? -score : score);
+        // A mate is sure once the depth covers its distance; several
+        // lines deepen until each is such a mate.
+        int mate_plies = slowest_line_mate();
         if (mate_plies < 1000 && d > mate_plies) break;
         int best_share = first_pass.nodes > 0 && first_pass.best_nodes > 0
                              ? int(first_pass.best_nodes * 1000 / first_pass.nodes)
@@ -872,10 +921,5 @@ void full_deepen(const SearchListener &listener) {
 }
 
 void full_unwind() {
-    while (ply > 0) {
-        if (null_at[ply])
-            unmake_null_move(null_records[ply]);
-        else
-            unmake_move();
-    }
+    while (ply > 0) take_back_any();
 }

@@ -49,5 +49,5 @@ struct SearchLimits {
     int lines = 1;
     // The root moves to search (UCI searchmoves); none: every legal move.
     int root_move_count = 0;
-    Move root_moves[MAX_PLY_MOVES];
+    Move root_moves[MAX_PLY_MOVES] = {};
 };

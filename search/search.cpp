@@ -9,11 +9,11 @@
 #include "../eval/score.h"
 #include "abort.h"
 
-Move pv_table[PLY_LIMIT][PLY_LIMIT];
-int pv_length[PLY_LIMIT];
-int64_t node_count;
-int following_pv;
-int root_score;
+PER_THREAD Move pv_table[PLY_LIMIT][PLY_LIMIT];
+PER_THREAD int pv_length[PLY_LIMIT];
+PER_THREAD int64_t node_count;
+PER_THREAD int following_pv;
+PER_THREAD int root_score;
 
 constexpr int PV_BONUS = 10000000;
 constexpr int DEEPEST_PLY = PLY_LIMIT - 1;

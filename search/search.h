@@ -10,14 +10,14 @@
 #include "timeman.h"
 
 // ---- the tree search (search.cpp) ----
-extern Move pv_table[PLY_LIMIT][PLY_LIMIT];
-extern int pv_length[PLY_LIMIT];
+extern PER_THREAD Move pv_table[PLY_LIMIT][PLY_LIMIT];
+extern PER_THREAD int pv_length[PLY_LIMIT];
 // 64-bit so that a search of many minutes cannot overflow the count.
-extern int64_t node_count;
-extern int following_pv;
+extern PER_THREAD int64_t node_count;
+extern PER_THREAD int following_pv;
 // The score of the line in pv_table[0], set whenever a root move takes the
 // lead: a depth cut short that changed the move leaves its score here.
-extern int root_score;
+extern PER_THREAD int root_score;
 
 int alpha_beta(int alpha, int beta, int depth);
 int quiescence(int alpha, int beta);
@@ -26,7 +26,7 @@ void order_pv_move();
 void check_time();
 
 // ---- the move choice (driver.cpp) ----
-extern int search_depth;  // the depth being searched now
+extern PER_THREAD int search_depth;  // the depth being searched now
 
 // How a front end follows and steers a search. Any member may be null.
 struct SearchListener {
@@ -83,8 +83,12 @@ struct RootLine {
 };
 // The lines of the last completed depth, best first: as many as were
 // wanted, or fewer when the root has fewer legal moves.
-extern RootLine root_lines[MAX_ROOT_LINES];
-extern int root_line_count;
+extern PER_THREAD RootLine root_lines[MAX_ROOT_LINES];
+extern PER_THREAD int root_line_count;
+// The plies to the slowest mate among those lines: above 1000 when one of
+// them is no mate. The search deepens until every line is a mate (a mate
+// for the first line leaves the others to deepen).
+int slowest_line_mate();
 
 // Which search search_engine_move runs: the classic tree, or the full
 // search with its transposition table, pruning and reductions.
@@ -97,7 +101,7 @@ int search_mode_in_force();
 
 // What the full search reports beside depth and score: the deepest ply
 // a line reached, and the thousandths of the table this search filled.
-extern int selective_depth;
+extern PER_THREAD int selective_depth;
 int hash_permille_full();
 
 // A new game: the table, the move-order histories and the evaluation
@@ -107,8 +111,11 @@ void search_new_game();
 
 // ---- the transposition table (tt.cpp) ----
 // The table the full search shares its results through. Its size is set
-// here, never during a search: a size that cannot be allocated leaves the
-// old table in place and returns false. Size 0 means no table.
+// here, never during a search. The size in force is kept as it is (entries
+// and all); another size frees the old table before the new one is taken,
+// and a size that cannot be had gives the largest halving of it that can
+// (or no table when even 1 MB cannot) and returns false. Size 0 means no
+// table; sizes out of range are refused and change nothing.
 constexpr int HASH_DEFAULT_MB = 16;
 constexpr int HASH_MAX_MB = 4096;
 bool set_hash_megabytes(int megabytes);
@@ -127,5 +134,5 @@ extern int playing_elo;  // 0: full strength
 // 0 turns the limit off; other values are taken into the range.
 void set_playing_strength(int elo);
 // After a search: the index in root_lines of the line played (0: the best).
-extern int line_played;
-extern int root_lines_depth;  // the depth root_lines come from
+extern PER_THREAD int line_played;
+extern PER_THREAD int root_lines_depth;  // the depth root_lines come from

@@ -15,7 +15,7 @@
 #include "strength.h"
 
 int playing_elo = 0;
-int line_played = 0;
+PER_THREAD int line_played = 0;
 
 namespace {
 

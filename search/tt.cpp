@@ -4,7 +4,7 @@
 
 #include <sys/mman.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #include "../eval/score.h"
@@ -18,6 +18,9 @@ TableEntry *table = nullptr;
 uint64_t bucket_mask = 0;  // bucket count - 1 (a power of two)
 int table_mb = 0;
 uint8_t generation = 0;
+// No search has stored into the table since it was mapped: its pages are
+// still the system's zeroed ones, and clearing it has nothing to do.
+bool fresh = false;
 
 int age(const TableEntry &e) { return (generation - (e.info >> 2)) & 63; }
 
@@ -27,44 +30,70 @@ int age(const TableEntry &e) { return (generation - (e.info >> 2)) & 63; }
 // (when it offers them on request), so the probes find their pages.
 constexpr uint64_t LARGE_PAGE = 2u << 20;
 
-void *allocate_zeroed(uint64_t bytes) {
-    if (bytes < LARGE_PAGE) return std::calloc(bytes, 1);
-    void *p = std::aligned_alloc(LARGE_PAGE, bytes);  // bytes is a power of two
-    if (p == nullptr) return nullptr;
+uint64_t table_bytes() { return (bucket_mask + 1) * BUCKET * sizeof(TableEntry); }
+
+// Fresh anonymous pages come zeroed from the system, and only when first
+// touched: a table of gigabytes is ready at once, and nothing zeroes it
+// twice. The mapping is made a large page longer so that the table can
+// start on a large-page boundary; the ends beyond it are given back.
+TableEntry *map_zeroed(uint64_t bytes) {
+    void *p = mmap(nullptr, bytes + LARGE_PAGE, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    uintptr_t start = uintptr_t(p), aligned = (start + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1);
+    if (aligned > start) munmap(p, aligned - start);
+    uintptr_t tail = start + bytes + LARGE_PAGE - (aligned + bytes);
+    if (tail > 0) munmap(reinterpret_cast<void *>(aligned + bytes), tail);
 #ifdef MADV_HUGEPAGE
-    madvise(p, bytes, MADV_HUGEPAGE);
+    madvise(reinterpret_cast<void *>(aligned), bytes, MADV_HUGEPAGE);
 #endif
-    std::memset(p, 0, bytes);
-    return p;
+    return reinterpret_cast<TableEntry *>(aligned);
+}
+
+void unmap_table() {
+    if (table != nullptr) munmap(table, table_bytes());
+    table = nullptr;
+    bucket_mask = 0;
+    table_mb = 0;
+}
+
+// The largest power of two of buckets that fits the size.
+uint64_t buckets_for(int megabytes) {
+    uint64_t bytes = uint64_t(megabytes) << 20, buckets = 1;
+    while (buckets * 2 * BUCKET * sizeof(TableEntry) <= bytes) buckets *= 2;
+    return buckets;
+}
+
+bool map_table(int megabytes) {
+    uint64_t buckets = buckets_for(megabytes);
+    table = map_zeroed(buckets * BUCKET * sizeof(TableEntry));
+    if (table == nullptr) return false;
+    bucket_mask = buckets - 1;
+    table_mb = megabytes;
+    fresh = true;
+    return true;
 }
 
 }  // namespace
 
+// The old table goes before the new one is mapped, so that two tables are
+// never held at once; a size that cannot be had is halved until one can.
 bool set_hash_megabytes(int megabytes) {
     if (megabytes < 0 || megabytes > HASH_MAX_MB) return false;
-    if (megabytes == 0) {
-        std::free(table);
-        table = nullptr;
-        bucket_mask = 0;
-        table_mb = 0;
-        return true;
-    }
-    // The largest power of two of buckets that fits the size.
-    uint64_t bytes = uint64_t(megabytes) << 20, buckets = 1;
-    while (buckets * 2 * BUCKET * sizeof(TableEntry) <= bytes) buckets *= 2;
-    void *fresh = allocate_zeroed(buckets * BUCKET * sizeof(TableEntry));
-    if (fresh == nullptr) return false;
-    std::free(table);
-    table = static_cast<TableEntry *>(fresh);
-    bucket_mask = buckets - 1;
-    table_mb = megabytes;
-    return true;
+    if (megabytes == table_mb && (table != nullptr || megabytes == 0)) return true;
+    unmap_table();
+    if (megabytes == 0) return true;
+    if (map_table(megabytes)) return true;
+    for (int smaller = megabytes / 2; smaller >= 1; smaller /= 2)
+        if (map_table(smaller)) break;
+    return false;
 }
 
 int hash_megabytes() { return table_mb; }
 
 void clear_hash_table() {
-    if (table != nullptr) std::memset(table, 0, (bucket_mask + 1) * BUCKET * sizeof(TableEntry));
+    if (table != nullptr && !fresh) std::memset(table, 0, table_bytes());
+    fresh = table != nullptr;
     generation = 0;
 }
 
@@ -86,6 +115,7 @@ void tt_prefetch(uint64_t key) {
 
 void tt_store(uint64_t key, Move move, int score, int depth, int bound) {
     if (table == nullptr) return;
+    fresh = false;
     TableEntry *b = table + (key & bucket_mask) * BUCKET;
     TableEntry *victim = &b[0];
     for (int i = 0; i < BUCKET; ++i) {

@@ -293,15 +293,16 @@ TEST(Driver, DepthLimitBelowOneStillSearchesOnePly) {
     }
 }
 
-// Black's promoted army stands 10000 above the bare king after every reply,
-// so each root move scores at the bottom of the window and none is kept:
-// the best-ordered legal move is played instead of none.
-TEST(Driver, PlaysALegalMoveWhenEveryRootMoveScoresAtTheBound) {
+// Sixteen queens and more against a king: the static score stops short of
+// a mate score, so the search goes on deepening and plays a legal move.
+TEST(Driver, AHugeMaterialDeficitIsNoMate) {
     load("qqqqqqqq/rnbqkbnr/8/8/8/8/8/5K2 w - - 0 1");
     set_depth(3);
     EXPECT_EQ(think(POST_CONSOLE),
               "ply      nodes  score  pv\n"
-              "  1          6  -10000 \n");
+              "  1          6  -8999  f1e2\n"
+              "  2         64  -8999  f1e2 a7a6\n"
+              "  3        966  -8999  f1e2 a7a6 e2e3\n");
     EXPECT_TRUE(legal_here(pv_table[0][0])) << move_to_text(pv_table[0][0]);
 }
 

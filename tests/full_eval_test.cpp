@@ -62,7 +62,7 @@ constexpr Ranking rankings[] = {
      "with queens on, the king stays behind its pawns"},
     {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1",
      "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1", "a developed knight"},
-    {"4k3/8/8/3N4/8/8/8/4K3 w - - 0 1", "4k3/8/8/8/8/8/8/N3K3 w - - 0 1",
+    {"4k3/p7/8/3N4/8/8/P7/4K3 w - - 0 1", "4k3/p7/8/8/8/8/P7/N3K3 w - - 0 1",
      "a knight in the centre beats one in the corner"},
     {"4k3/8/8/8/8/8/8/RB2K3 w - - 0 1", "4k3/8/8/8/8/8/8/BN2K3 w - - 0 1",
      "rook and bishop beat two minor pieces"},
@@ -214,5 +214,5 @@ TEST(FullEvaluation, PlayoutScoresStayTheSame) {
         }
     }
     EXPECT_GT(p.positions, 10000);
-    EXPECT_EQ(p.digest, 10627102752383397511ull) << p.positions << " positions";
+    EXPECT_EQ(p.digest, 14115498392581768042ull) << p.positions << " positions";
 }

@@ -191,6 +191,69 @@ TEST(TranspositionTable, StoresByTheWholeKeyAndSurvivesAResize) {
     EXPECT_TRUE(set_hash_megabytes(HASH_DEFAULT_MB));
 }
 
+// The principal variation ends at the first position that repeats one of
+// the game or of the line: a draw there is the end of the line, at the
+// horizon too. The games shuffle kings and rooks so that repeats lie near.
+TEST(FullSearch, TheLineStopsAtARepetition) {
+    struct Game {
+        const char *fen;
+        std::vector<const char *> moves;
+    };
+    const Game games[] = {
+        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", {"d1d2", "g8h8", "d2d1", "h8g8", "d1d2"}},
+        {"3r2k1/5ppp/8/8/8/8/5PPP/3R2K1 b - - 0 1", {"g8h8", "g1h1", "h8g8", "h1g1"}},
+        {"4k3/8/8/8/8/8/3q4/Q5K1 w - - 0 1", {"g1h1", "e8f8", "h1g1", "f8e8", "g1h1"}},
+    };
+    for (const Game &g : games) {
+        SCOPED_TRACE(g.fen);
+        init_hash_keys();
+        ASSERT_EQ(load_fen(g.fen), nullptr);
+        generate_moves();
+        play_moves(g.moves);
+        for (int depth : {1, 2, 5, 9}) {
+            SCOPED_TRACE(depth);
+            search_here(depth);
+            int length = pv_length[0];
+            std::vector<Move> line(pv_table[0], pv_table[0] + length);
+            int played = 0;
+            for (; played < length; ++played) {
+                ASSERT_TRUE(make_move(line[played]));
+                if (count_repetitions() != 0) break;
+            }
+            EXPECT_GE(played + 1, length) << "moves after the repetition";
+            while (ply > 0) unmake_move();
+            ply = 0;
+            generate_moves();
+        }
+    }
+}
+
+// Resize orders: the size in force is kept as it is (its entries too),
+// another size starts empty, 0 is no table, an out-of-range size changes
+// nothing.
+TEST(TranspositionTable, ResizeOrders) {
+    struct Order {
+        int megabytes;
+        bool accepted;
+        int size_after;
+        bool entry_kept;
+    };
+    const Order orders[] = {
+        {2, true, 2, false}, {2, true, 2, true},   {HASH_MAX_MB + 1, false, 2, true},
+        {-1, false, 2, true}, {1, true, 1, false}, {0, true, 0, false},
+        {0, true, 0, false},  {3, true, 3, false}, {3, true, 3, true},
+    };
+    Move m = {52, 36, 0, MOVE_PAWN | MOVE_PAWN_DOUBLE};
+    for (const Order &o : orders) {
+        tt_store(99, m, 12, 3, BOUND_LOWER);
+        bool held = tt_probe(99) != nullptr;
+        EXPECT_EQ(set_hash_megabytes(o.megabytes), o.accepted) << o.megabytes;
+        EXPECT_EQ(hash_megabytes(), o.size_after) << o.megabytes;
+        EXPECT_EQ(tt_probe(99) != nullptr, held && o.entry_kept) << o.megabytes;
+    }
+    EXPECT_TRUE(set_hash_megabytes(HASH_DEFAULT_MB));
+}
+
 // The 64-bit key kept move by move equals the key computed afresh, through
 // castling, en passant, promotion and captures, in standard chess and in
 // Chess960.

@@ -40,7 +40,7 @@ const WalkCase walk_cases[] = {
 // the moves that led there in the trace.
 void walk(int depth) {
     ASSERT_TRUE(board_is_ok());
-    ASSERT_EQ(evaluate_unchecked(), reference::evaluate());
+    ASSERT_EQ(evaluate_unchecked(), within_static_limit(reference::evaluate()));
     if (depth == 0) return;
     generate_moves();
     for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
@@ -79,14 +79,14 @@ TEST(IncrementalState, HoldsAlongAGameAndItsTakeBack) {
         SCOPED_TRACE(m);
         ASSERT_TRUE(play(m));
         ASSERT_TRUE(board_is_ok());
-        ASSERT_EQ(evaluate_unchecked(), reference::evaluate());
+        ASSERT_EQ(evaluate_unchecked(), within_static_limit(reference::evaluate()));
     }
     while (history_count > 0) {
         ++ply;
         unmake_move();
         ply = 0;
         ASSERT_TRUE(board_is_ok());
-        ASSERT_EQ(evaluate_unchecked(), reference::evaluate());
+        ASSERT_EQ(evaluate_unchecked(), within_static_limit(reference::evaluate()));
     }
 }
 
@@ -129,7 +129,7 @@ TEST(IncrementalState, DirectWritesAreTakenIn) {
     square_color[28] = WHITE;  // a queen on e5, checking along the e-file
     square_piece[28] = QUEEN;
     EXPECT_FALSE(board_is_ok());
-    EXPECT_EQ(evaluate(), reference::evaluate());
+    EXPECT_EQ(evaluate(), within_static_limit(reference::evaluate()));
     EXPECT_EQ(king_in_check(BLACK), 1);
     compute_position_hash();
     EXPECT_TRUE(board_is_ok());

@@ -148,4 +148,24 @@ TEST(MultiPv, NoLegalMoveStillReportsOneLine) {
     EXPECT_TRUE(is_empty_move(r.move));
 }
 
+// A mate in the first line leaves the other lines to deepen, in both
+// searches, to the depth asked (an endless analysis: until stopped).
+TEST(MultiPv, TheOtherLinesDeepenPastAMate) {
+    const char *mate_in_one = POSITIONS[3];
+    for (int mode : {SEARCH_CLASSIC, SEARCH_FULL}) {
+        search_mode = mode;
+        const int depth = mode == SEARCH_FULL ? (sanitized_run() ? 9 : 14) : (sanitized_run() ? 4 : 6);
+        clear_hash_table();
+        search_lines(mate_in_one, depth, 3);
+        EXPECT_EQ(depth_reached, depth) << mode;
+        ASSERT_EQ(root_line_count, 3);
+        EXPECT_EQ(root_lines[0].score, 9999) << mode;
+        EXPECT_LT(root_lines[1].score, 9000) << mode;
+        // Once every line is a mate the deepening ends.
+        search_lines("k7/8/1K6/8/8/8/8/6R1 w - - 0 1", 10, 2);
+        EXPECT_LT(depth_reached, 10) << mode;
+    }
+    search_mode = SEARCH_CLASSIC;
+}
+
 }  // namespace

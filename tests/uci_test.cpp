@@ -194,10 +194,21 @@ constexpr long long ANY = -1;
 
 // Runs a session on a thread of its own and fails the whole run, rather
 // than hang, when it has not ended within the bound.
-std::string bounded_session(const std::string &session, double seconds) {
-    std::promise<std::string> out;
-    std::future<std::string> done = out.get_future();
-    std::thread([&out, session] { out.set_value(run_loop_session(run_uci, session)); }).detach();
+// What a session printed, and what its last search left: the search's
+// state belongs to the thread that ran it.
+struct Session {
+    std::string out;
+    int depth;
+    long long nodes;
+};
+
+Session bounded_session(const std::string &session, double seconds) {
+    std::promise<Session> out;
+    std::future<Session> done = out.get_future();
+    std::thread([&out, session] {
+        std::string printed = run_loop_session(run_uci, session);
+        out.set_value(Session{printed, depth_in_force(search_limits()), (long long)node_count});
+    }).detach();
     if (done.wait_for(std::chrono::duration<double>(seconds)) != std::future_status::ready) {
         std::fprintf(stderr, "the session did not end within %.0f s:\n%s", seconds, session.c_str());
         std::_Exit(1);
@@ -258,20 +269,21 @@ TEST(UciGo, EveryNumberIsALimitAndTheLimitHolds) {
     for (const char *s : searches)
         for (const LimitCase &c : limit_cases) {
             std::string session = std::string(c.go) + (c.limited ? "\nucinewgame\n" : "\n");
-            Reported r = last_depth(bounded_session(with_search(s, session), 20));
+            Session run = bounded_session(with_search(s, session), 20);
+            Reported r = last_depth(run.out);
             std::string name = std::string(s) + ": " + c.go;
             if (s == searches[0]) {
                 EXPECT_EQ(search_budget().hard_ms, c.time_ms) << name;
             }
-            EXPECT_EQ(depth_in_force(search_limits()), c.depth) << name;
+            EXPECT_EQ(run.depth, c.depth) << name;
             if (c.deepest != ANY) {
                 EXPECT_EQ(r.depth, c.deepest) << name;
             }
             if (c.nodes != ANY && s == searches[0]) {
-                EXPECT_EQ(node_count, c.nodes) << name;
+                EXPECT_EQ(run.nodes, c.nodes) << name;
             }
             if (c.nodes != ANY) {
-                EXPECT_LE(node_count, c.nodes) << name;
+                EXPECT_LE(run.nodes, c.nodes) << name;
             }
             EXPECT_NE(r.bestmove, "") << name;
         }
@@ -389,6 +401,20 @@ TEST(SearchRepetition, CastlingRightsTakePart) {
             EXPECT_EQ(r.bestmove == "c4d4", c.draw) << name << ": " << r.bestmove;
             EXPECT_EQ(r.score == "cp 0", c.draw) << name << ": " << r.score;
         }
+}
+
+// go infinite at a level is an analysis: the full-strength search, deeper
+// than the level goes and with no line of its drawing.
+TEST(UciSearch, GoInfiniteAtALevelIsTheFullStrengthSearch) {
+    std::string out = run_loop_session_open_until(
+        run_uci,
+        "setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 800\n"
+        "position startpos moves e2e4\ngo infinite\n",
+        "info depth 7 ");
+    EXPECT_NE(out.find("info depth 7 "), std::string::npos) << out;
+    EXPECT_EQ(out.find("level plays"), std::string::npos) << out;
+    EXPECT_EQ(out.find("multipv"), std::string::npos) << out;
+    reset_engine_options();
 }
 
 }  // namespace

@@ -223,4 +223,47 @@ TEST(XboardRepetition, CastlingRightsTakePart) {
               (std::vector<int>{13, 14, 16}));
 }
 
+// The table's size and pondering follow memory and hard/easy only: the
+// options that would set them are refused under XBoard.
+TEST(XBoard, MemoryAndPonderingFollowTheirOwnCommands) {
+    std::string out = run_session("memory 68\noption Hash=32\nhard\noption Ponder=0\n");
+    EXPECT_EQ(hash_megabytes(), 68);
+    EXPECT_EQ(ponder_allowed, 1);
+    EXPECT_EQ(out,
+              "Error (Hash is set by memory under XBoard): option Hash=32\n"
+              "Error (Ponder is set by hard and easy under XBoard): option Ponder=0\n");
+    out = run_session("easy\nmemory 3\n");
+    EXPECT_EQ(hash_megabytes(), 3);
+    EXPECT_EQ(ponder_allowed, 0);
+    reset_engine_options();
+}
+
+// A level is for playing: its analysis is the full-strength search, past
+// the level's depth and with no line of its drawing; in play the level's
+// pick comes after the best line, marked.
+TEST(XBoard, AnalysisAtALevelIsTheFullStrengthSearch) {
+    const std::string level = "option UCI_LimitStrength=1\noption UCI_Elo=800\npost\n";
+    std::string out = run_loop_session_open_until(run_xboard, level + "analyze\n", "\n7 ");
+    EXPECT_NE(out.find("\n7 "), std::string::npos) << out;
+    EXPECT_EQ(out.find("level plays"), std::string::npos) << out;
+    // The same level in play stops near depth 3 (its node budget); a line
+    // below the best that it draws comes after the best line, marked.
+    int marked = 0;
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        seed_random(seed);
+        out = run_loop_session_open_until(run_xboard, level + "sd 6\ngo\n", "move ");
+        EXPECT_EQ(out.find("\n6 "), std::string::npos) << out;
+        size_t mark = out.find("# the 800 level plays ");
+        if (mark == std::string::npos) continue;
+        ++marked;
+        std::string move = out.substr(mark + 22, 4);
+        EXPECT_NE(out.find("\n1 "), std::string::npos) << out;  // the best line came first
+        EXPECT_LT(out.find("\n1 "), mark);
+        EXPECT_NE(out.find(" " + move, mark + 26), std::string::npos) << out;  // its line follows
+        EXPECT_NE(out.find("move " + move, mark), std::string::npos) << out;
+    }
+    EXPECT_GT(marked, 0);
+    reset_engine_options();
+}
+
 }  // namespace

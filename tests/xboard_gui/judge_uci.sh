@@ -4,8 +4,8 @@
 # answered. Usage: judge_uci.sh NAME POLYGLOT_LOG
 # Faults: no handshake, a go not answered by exactly one bestmove before
 # the next position, a bestmove without a move, or an "info string" from
-# VORN other than its book notice (it refused a position or a move the GUI
-# sent). Prints VORN's time a move, from each go to its bestmove, as polyglot
+# VORN other than its book notice and a level's mark of the line it plays
+# (it refused a position or a move the GUI sent). Prints VORN's time a move, from each go to its bestmove, as polyglot
 # saw it.
 set -u
 name=$1 log=$2
@@ -21,7 +21,8 @@ if [ ! -s "$log" ]; then
   exit 1
 fi
 grep -q 'Engine->Adapter: uciok$' "$log" || fault "no uciok"
-refusals=$(grep "Engine->Adapter: info string" "$log" | grep -v "info string book move$")
+refusals=$(grep "Engine->Adapter: info string" "$log" | grep -v "info string book move$" |
+  grep -vE "info string the [0-9]+ level plays [a-h][1-8][a-h][1-8][nbrq]? \(line [0-9]+\)$")
 [ -n "$refusals" ] && fault "VORN refused what it was sent: $(echo "$refusals" | head -3)"
 grep -qE 'Engine->Adapter: bestmove (0000|\(none\))' "$log" && fault "a bestmove without a move"
 

@@ -6,7 +6,7 @@
 # control (-tc with moves per session), games from a set-up position
 # (setboard), a strength level set as xboard's engine option, pondering on
 # (-ponderNextMove true), a depth limit (-depth), two seconds a move (-st
-# 2), two analysis sessions, and VORN as a UCI engine through polyglot at a
+# 0:2), two analysis sessions, and VORN as a UCI engine through polyglot at a
 # repeating control, with an increment, with pondering and at a strength
 # level; after them fastchess's conformance check and a fastchess match
 # of VORN against itself with Ponder on (fastchess.sh). Each has its own time-out; its
@@ -99,7 +99,7 @@ match ponder 240 2 $fast -ponderNextMove true
 
 # --- Limits the GUI sets, and analysis --------------------------------
 # Depth (-depth 5: "sd 5" once a game, "time" and "otim" before every
-# move, the clock far from binding), a fixed time a move (-st 2, book
+# move, the clock far from binding), a fixed time a move (-st 0:2, book
 # moves aside) and analysis mode: a game xboard steps through move by move,
 # and a set-up position that xboard asks "." about every two seconds.
 # judge_limits.sh judges them from the debug logs, judge.sh the games;
