@@ -4,7 +4,9 @@
 
 #include "../board/bits.h"
 #include "../board/board.h"
+#include "draws.h"
 #include "nnue_kernels.h"
+#include "score.h"
 
 namespace {
 
@@ -63,7 +65,7 @@ void nnue_update(const Accumulator &before, Accumulator &after, const BoardChang
     }
 }
 
-int nnue_evaluate(const Accumulator &acc) {
+int nnue_output(const Accumulator &acc) {
     int men = count_bits(color_bits[WHITE] | color_bits[BLACK]);
     int bucket = nnue_bucket(men);
     const NetworkWeights &net = network();
@@ -74,8 +76,18 @@ int nnue_evaluate(const Accumulator &acc) {
     return int(out * NNUE_SCALE / (NNUE_QA * NNUE_QB));
 }
 
+// The drawn endings' step, as for the hand-written evaluation; and no
+// static score in the mate range.
+int nnue_evaluate(const Accumulator &acc) { return within_static_limit(scale_toward_draw(nnue_output(acc))); }
+
 int nnue_evaluate_position() {
     Accumulator acc;
     nnue_refresh(acc);
     return nnue_evaluate(acc);
+}
+
+int nnue_output_of_position() {
+    Accumulator acc;
+    nnue_refresh(acc);
+    return nnue_output(acc);
 }

@@ -68,11 +68,17 @@ void nnue_refresh(Accumulator &acc);
 // `after` from `before` and the move's change between them.
 void nnue_update(const Accumulator &before, Accumulator &after, const BoardChange &change);
 // The network's score of the position on the board, whose accumulator
-// `acc` is; centipawns from the side to move's view.
+// `acc` is; centipawns from the side to move's view, scaled toward 0 in
+// the drawn endings (draws.h) and short of the mate scores, as the
+// hand-written evaluation's are.
 int nnue_evaluate(const Accumulator &acc);
-// The same from scratch (the board changed only by make_move and
-// unmake_move since it last saw it whole).
+// The network's output alone, in the same units (what it was trained to
+// give).
+int nnue_output(const Accumulator &acc);
+// Both from scratch (the board changed only by make_move and unmake_move
+// since it last saw it whole).
 int nnue_evaluate_position();
+int nnue_output_of_position();
 
 // ---- the network in use (nnue_file.cpp) ----
 const NetworkWeights &network();

@@ -22,6 +22,8 @@
 //   search s the search to use: classic or full
 //   elo n    play at a strength of n Elo; "elo off": full strength
 //   book f   play from the Polyglot book in file f; "book off": book.txt
+//   nnue s   the full search's evaluation: on (the network) or off
+//            (the hand-written one)
 //   help     the list of commands
 //   other    a move in coordinate or algebraic notation (e2e4, Nf3, O-O)
 #include <climits>
@@ -67,6 +69,7 @@ void print_help() {
     std::printf("bye - exit the program\n");
     std::printf("xboard - switch to XBoard mode\n");
     std::printf("search classic|full - choose the search\n");
+    std::printf("nnue on|off - the full search evaluates with the network or the hand-written terms\n");
     std::printf("elo n - play at a strength of n Elo (%d to %d); elo off - full strength\n",
                 WEAKEST_ELO, STRONGEST_ELO);
     std::printf("book file - play from a Polyglot book; book off - from book.txt\n");
@@ -176,6 +179,17 @@ Next book(const char *) {
     return Next::Loop;
 }
 
+Next nnue(const char *) {
+    const char *choice = read_word();
+    std::string why;
+    bool on = choice != nullptr && std::strcmp(choice, "on") == 0;
+    if (choice != nullptr && (on || std::strcmp(choice, "off") == 0))
+        set_engine_option("UseNNUE", on ? "true" : "false", &why);
+    else
+        std::printf("nnue takes on or off.\n");
+    return Next::Loop;
+}
+
 // "elo N" sets the Elo and turns the limit on; "elo off" turns it off.
 Next elo(const char *) {
     std::string why;
@@ -222,7 +236,7 @@ constexpr Command commands[] = {
     {"undo", undo}, {"new", new_game},  {"d", show},    {"bench", bench},
     {"bye", bye},   {"quit", bye},      {"exit", bye},  {"xboard", xboard},
     {"uci", uci},   {"san", san},       {"coord", coord}, {"help", help},
-    {"search", search}, {"elo", elo},     {"chess960", chess960}, {"book", book}};
+    {"search", search}, {"elo", elo},     {"chess960", chess960}, {"nnue", nnue}, {"book", book}};
 
 void engine_turn() {
     limits.lines = lines_wanted;

@@ -42,9 +42,10 @@ constexpr int SAME_DEFAULT = -1;
 constexpr int OPTION_CHECK = 0;
 constexpr int OPTION_SPIN = 1;
 constexpr int OPTION_COMBO = 2;
-// File: a text naming a file, empty by default; `apply_text` puts it into
-// effect. Button: no value; each press calls `apply` with 0.
-constexpr int OPTION_FILE = 3;
+// String: any text (UCI "<empty>" reads as the empty text), put into effect
+// by `apply_text`; its default is the empty text. XBoard offers it as a
+// file. Button: no value; each press calls `apply` with 0.
+constexpr int OPTION_STRING = 3;
 constexpr int OPTION_BUTTON = 4;
 constexpr int OPTION_MAX_VARS = 8;
 struct EngineOption {
@@ -69,7 +70,7 @@ bool set_engine_option(const std::string &name, const std::string &value, std::s
 // own commands set.
 bool set_xboard_option(const std::string &name, const std::string &value, std::string *why);
 int engine_option(const char *name);  // the value in effect
-std::string engine_option_text(const char *name);  // a file option's text
+std::string engine_option_text(const char *name);  // a string option's text
 // On while the search under way is an analysis (XBoard analyze, UCI go
 // infinite): the strength limit then does not apply, as under
 // UCI_AnalyseMode, and every line shown is one the search found best.

@@ -100,6 +100,21 @@ const char *show_lines(int lines) {
     return nullptr;
 }
 
+const char *evaluate_with_network(int on) {
+    set_network_evaluation(on != 0);
+    return nullptr;
+}
+
+// The network file for the full search; the empty text is the network
+// built into the program.
+const char *load_network(const std::string &path) {
+    static std::string why;
+    const char *fault = use_network_file(path.c_str());
+    if (fault == nullptr) return nullptr;
+    why = "the network file \"" + path + "\" is refused (" + fault + "); the network in use stays";
+    return why.c_str();
+}
+
 constexpr EngineOption engine_options[] = {
     {"OwnBook", OPTION_CHECK, 1, 0, 1, {}, use_book},
     {"Search", OPTION_COMBO, SEARCH_CLASSIC, 0, 1, {"classic", "full"}, choose_search, SEARCH_FULL},
@@ -110,7 +125,9 @@ constexpr EngineOption engine_options[] = {
     {"UCI_AnalyseMode", OPTION_CHECK, 0, 0, 1, {}, choose_analyse_mode, SAME_DEFAULT, "analyze"},
     {"Ponder", OPTION_CHECK, 0, 0, 1, {}, allow_ponder, SAME_DEFAULT, "hard and easy"},
     {"UCI_Chess960", OPTION_CHECK, 0, 0, 1, {}, play_chess960, SAME_DEFAULT, "variant"},
-    {"BookFile", OPTION_FILE, 0, 0, 0, {}, nullptr, SAME_DEFAULT, nullptr, choose_book_file},
+    {"UseNNUE", OPTION_CHECK, 0, 0, 1, {}, evaluate_with_network},
+    {"EvalFile", OPTION_STRING, 0, 0, 0, {}, nullptr, SAME_DEFAULT, nullptr, load_network},
+    {"BookFile", OPTION_STRING, 0, 0, 0, {}, nullptr, SAME_DEFAULT, nullptr, choose_book_file},
     {"BookBest", OPTION_CHECK, 0, 0, 1, {}, play_heaviest_book_move},
     {"Clear Hash", OPTION_BUTTON, 0, 0, 0, {}, clear_hash},
     {"UCI_ShowWDL", OPTION_CHECK, 0, 0, 1, {}, show_win_draw_loss},
@@ -122,7 +139,7 @@ constexpr int OPTION_COUNT = int(sizeof engine_options / sizeof engine_options[0
 bool uci_only(const EngineOption &o) { return o.apply == show_win_draw_loss; }
 
 int values[OPTION_COUNT];
-std::string texts[OPTION_COUNT];  // the file options'
+std::string texts[OPTION_COUNT];  // the values of string options
 bool set_by_user[OPTION_COUNT];
 bool applied = false;
 bool in_uci = false;
@@ -202,7 +219,7 @@ bool apply_text(int i, const std::string &text, std::string *why) {
 // Sets option i from its text; false, and `why`, when refused.
 bool set_option(int i, const std::string &value, std::string *why) {
     const EngineOption &o = engine_options[i];
-    if (o.kind == OPTION_FILE) return apply_text(i, value, why);
+    if (o.kind == OPTION_STRING) return apply_text(i, value, why);
     if (o.kind == OPTION_BUTTON) return apply(i, 0, why);
     int v;
     if (!parse_value(o, value, &v)) {
@@ -255,8 +272,8 @@ void reset_engine_options() {
     for (int i = 0; i < OPTION_COUNT; ++i) {
         const EngineOption &o = engine_options[i];
         set_by_user[i] = false;
-        if (o.kind == OPTION_FILE && (!applied || !texts[i].empty())) apply_text(i, "", nullptr);
-        bool valued = o.kind != OPTION_FILE && o.kind != OPTION_BUTTON;
+        if (o.kind == OPTION_STRING && (!applied || !texts[i].empty())) apply_text(i, "", nullptr);
+        bool valued = o.kind != OPTION_STRING && o.kind != OPTION_BUTTON;
         if (valued && (!applied || values[i] != o.default_value)) apply(i, o.default_value, nullptr);
     }
     applied = true;
@@ -280,15 +297,17 @@ void print_uci_options() {
             std::printf("combo default %s", o.vars[d]);
             for (int i = 0; i < combo_count(o); ++i) std::printf(" var %s", o.vars[i]);
         }
-        if (o.kind == OPTION_FILE) std::printf("string default <empty>");
+        if (o.kind == OPTION_STRING) std::printf("string default <empty>");
         if (o.kind == OPTION_BUTTON) std::printf("button");
         std::printf("\n");
     }
 }
 
 // feature option="NAME -check 1", "NAME -spin 16 1 4096", "NAME -combo
-// *classic /// full" (the default marked by the star). The options an
-// XBoard command sets (Chess960 by its variant command) are left out.
+// *classic /// full" (the default marked by the star), "NAME -file " (a
+// string option names a file, for which the GUI offers its file chooser),
+// "NAME -button". The options an XBoard command sets (Chess960 by its
+// variant command) are left out, and those only UCI's lines can show.
 void print_xboard_option_features() {
     for (const EngineOption &o : engine_options) {
         if (o.xboard_command != nullptr || uci_only(o)) continue;
@@ -301,7 +320,7 @@ void print_xboard_option_features() {
                 std::printf("%s %s%s", i == 0 ? "" : " ///", i == o.default_value ? "*" : "",
                             o.vars[i]);
         }
-        if (o.kind == OPTION_FILE) std::printf("-file ");
+        if (o.kind == OPTION_STRING) std::printf("-file ");
         if (o.kind == OPTION_BUTTON) std::printf("-button");
         std::printf("\"\n");
     }

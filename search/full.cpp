@@ -15,6 +15,7 @@
 #include "../eval/eval.h"
 #include "../eval/score.h"
 #include "ablation.h"
+#include "accumulators.h"
 #include "eval_cache.h"
 #include "abort.h"
 #include "key.h"
@@ -67,10 +68,9 @@ constexpr int PROBCUT_MARGIN = 200;
 // The nodes the root's best move took, the last time one took the lead.
 PER_THREAD int64_t best_root_nodes;
 
-// One record per ply of the line being searched: how the ply was reached
-// and what the node there has found so far. The learned evaluation's
-// accumulators belong here too: they are made and unmade with the moves
-// (see play and take_back).
+// One record per ply of the line being searched: how the ply was reached,
+// what the node there has found so far, and the learned evaluation's
+// accumulator, which follows the moves (see play and play_null).
 struct PlyState {
     uint64_t key;
     // The move that reached the ply (the empty move at the root and after
@@ -87,6 +87,7 @@ struct PlyState {
     // The corrected static score, -INFINITE_SCORE in check.
     int static_eval;
     Move killers[2];
+    NetworkPly network;
 };
 PER_THREAD PlyState plies[MAX_SEARCH_PLY + 1];
 
@@ -120,7 +121,12 @@ constexpr int CORRECTION_LIMIT = 64 * CORRECTION_GRAIN;
 PER_THREAD int correction[2][CORRECTION_SLOTS];
 
 // The evaluation the full search reads.
-int raw_static_score() { return use_full_eval ? cached_full_eval(plies[ply].key) : evaluate_unchecked(); }
+int network_score_here() { return network_score(plies, ply); }
+
+int raw_static_score() {
+    if (network_in_use) return cached_network_eval(plies[ply].key, network_score_here);
+    return use_full_eval ? cached_full_eval(plies[ply].key) : evaluate_unchecked();
+}
 
 // The slot for the side to move and the pawns on the board, by a
 // multiplicative hash of the two sides' pawn sets (its high bits mix best).
@@ -359,7 +365,12 @@ bool play(Move m) {
     PlyState &now = plies[ply];
     now.key = key_after_move(plies[ply - 1].key);
     tt_prefetch(now.key);
-    if (use_full_eval) eval_cache_prefetch(now.key);
+    if (network_in_use) {
+        network_after_move(now.network);
+        network_slot_prefetch(now.key);
+    } else if (use_full_eval) {
+        eval_cache_prefetch(now.key);
+    }
     now.null_move = false;
     now.reached_by = m;
     now.moved_man = opponent * 6 + square_piece[int(m.to)];
@@ -380,6 +391,7 @@ void play_null() {
     now.key = key_after_null_move(plies[ply - 1].key, ep_before);
     now.reached_by = NO_MOVE;
     now.doubled = plies[ply - 1].doubled;
+    if (network_in_use) network_after_null_move(now.network);
 }
 
 void take_back_null() { unmake_null_move(plies[ply].null_record); }
@@ -836,6 +848,8 @@ void prepare() {
     selective_depth = 0;
     plies[0].key = position_key();
     plies[0].reached_by = NO_MOVE;
+    decide_evaluation();
+    if (network_in_use) network_at_root(plies[0].network);
 }
 
 PER_THREAD bool root_in_check;

@@ -104,6 +104,18 @@ int search_mode_in_force();
 extern PER_THREAD int selective_depth;
 int hash_permille_full();
 
+// ---- the full search's evaluation (accumulators.cpp) ----
+// The full search evaluates with the learned network (on) or with the
+// hand-written full evaluation (off, the default); at a limited strength always with
+// the hand-written one, with which the levels were measured. The classic
+// search has an evaluation of its own. Both are set between searches.
+extern bool use_network;
+void set_network_evaluation(bool on);
+// Loads the network from a file (an empty name: the one built into the
+// program); nullptr when it is in use, else why it was refused, and the
+// network before it stays.
+const char *use_network_file(const char *path);
+
 // A new game: the table, the move-order histories and the evaluation
 // cache are emptied (each by its owner), so that nothing of the last game
 // steers the next.

@@ -135,7 +135,9 @@ TEST(Chess960Castling, MenEndOnTheUsualFilesAndComeBack) {
         EXPECT_EQ(square_piece[c.king_to], KING);
         EXPECT_EQ(square_color[c.king_to], mover);
         EXPECT_EQ(square_piece[c.rook_to], ROOK);
-        if (c.emptied >= 0) EXPECT_EQ(square_color[c.emptied], EMPTY);
+        if (c.emptied >= 0) {
+            EXPECT_EQ(square_color[c.emptied], EMPTY);
+        }
         EXPECT_EQ(castle_rights, 0);
         unmake_move();
         take_snapshot(after);

@@ -78,19 +78,27 @@ TEST(FullSearch, FindsTheMoveAtAFixedDepth) {
         // at every turn sees only White's losing pawns.
         {"zugzwang", "8/8/p1p5/1p5p/1P5p/8/PPP2K1p/4R1rk w - - 0 1", 16, "e1f1", -50},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        Result r = search_fen(c.fen, c.depth);
-        if (c.moves != nullptr) {
-            std::string moves = " " + std::string(c.moves) + " ";
-            EXPECT_NE(moves.find(" " + r.move + " "), std::string::npos) << r.move;
-        }
-        if (c.score > MATE - 100) {
-            EXPECT_EQ(r.score, c.score);
-        } else {
-            EXPECT_GE(r.score, c.score);
+    // The mates with either evaluation; the other cases ask the evaluation
+    // to judge an ending, which they were set for with the hand-written one.
+    for (bool network : {false, true}) {
+        set_network_evaluation(network);
+        for (const Case &c : cases) {
+            bool mate = c.score > MATE - 100;
+            if (network && !mate) continue;
+            SCOPED_TRACE(std::string(c.what) + (network ? ", the network" : ", hand-written"));
+            Result r = search_fen(c.fen, c.depth);
+            if (c.moves != nullptr) {
+                std::string moves = " " + std::string(c.moves) + " ";
+                EXPECT_NE(moves.find(" " + r.move + " "), std::string::npos) << r.move;
+            }
+            if (mate) {
+                EXPECT_EQ(r.score, c.score);
+            } else {
+                EXPECT_GE(r.score, c.score);
+            }
         }
     }
+    set_network_evaluation(false);
 }
 
 // Below the horizon the capture search also tries the quiet moves that

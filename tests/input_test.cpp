@@ -128,8 +128,12 @@ TEST(InputReader, ListeningHoldsABoundedQueueOfWaitingLines) {
     for (int i = 0; i < 40000; ++i) flood += "wait " + std::to_string(i) + " " + std::string(60, 'w') + "\n";
     std::thread writer([&] { send(p, flood); end_input(p); });
     int result = LISTEN_QUIET;
-    for (int looks = 0; looks < 100000 && result == LISTEN_QUIET && !input_source_ended(); ++looks)
+    // Between looks the test waits for the writer, so that a slow writer
+    // (a loaded machine) cannot end the looking before the flood is in.
+    while (result == LISTEN_QUIET && !input_source_ended()) {
         listen_once(&result);
+        if (result == LISTEN_QUIET) wait_for_input();
+    }
     EXPECT_EQ(result, LISTEN_FULL);
     std::string line;
     int count = 0;

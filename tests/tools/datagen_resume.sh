@@ -3,15 +3,8 @@
 # straight through, a run started again with other settings is refused,
 # and the converter's text form packs back into the same bytes.
 # Usage: datagen_resume.sh VORN_DATAGEN VORN_DATA
-set -u
 datagen=$1 data=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib/common.sh"
 settings=(--workers 2 --nodes 300 --report 1000)
 
 "$datagen" "$work/straight" "${settings[@]}" --positions 1200 >/dev/null || fail "straight run"

@@ -3,15 +3,8 @@
 # falls over a few epochs, the network written loads in the program's
 # arithmetic, and a run resumed from its checkpoint ends where a straight
 # run does. Usage: trainer_smoke.sh VORN_DATAGEN VORN_DATA VORN_TRAIN
-set -u
 datagen=$1 train=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib/common.sh"
 "$datagen" "$work/data" --workers 2 --nodes 300 --positions 4000 --report 1000 >/dev/null || fail "datagen"
 common=(--batch 512 --threads 2 --lr 0.002 --validation-permille 100)
 "$train" "$work/net.nnue" "$work/data" --epochs 4 "${common[@]}" >"$work/log" || fail "training: $(cat "$work/log")"

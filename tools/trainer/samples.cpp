@@ -51,15 +51,16 @@ bool load_dataset(const std::vector<std::string> &paths, int validation_permille
     return true;
 }
 
-bool decode_sample(const PositionRecord &r, Sample *s) {
+bool decode_sample(const PositionRecord &r, Sample *s, bool mirrored) {
     int squares[32], men[32];
     int n = record_men(r, squares, men);
     if (n < 2) return false;
     int us = record_side(r), them = us ^ 1;
     s->count = n;
+    int flip = mirrored ? 7 : 0;
     for (int i = 0; i < n; ++i) {
-        s->features[0][i] = uint16_t(nnue_feature(us, men[i], squares[i]));
-        s->features[1][i] = uint16_t(nnue_feature(them, men[i], squares[i]));
+        s->features[0][i] = uint16_t(nnue_feature(us, men[i], squares[i] ^ flip));
+        s->features[1][i] = uint16_t(nnue_feature(them, men[i], squares[i] ^ flip));
     }
     s->bucket = nnue_bucket(n);
     float white_result = r.result * 0.5f;

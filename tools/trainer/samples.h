@@ -27,8 +27,11 @@ struct Sample {
     float result;  // 1 won, 0.5 drawn, 0 lost, for the side to move
 };
 
-// False for a damaged record.
-bool decode_sample(const PositionRecord &r, Sample *s);
+// False for a damaged record. `mirrored`: every man moved to the same rank
+// of the mirrored file (a to h), which changes nothing the network is
+// asked (it sees no castling rights): the same position's value, twice
+// the positions to learn from.
+bool decode_sample(const PositionRecord &r, Sample *s, bool mirrored = false);
 
 // The scale K for which sigmoid(score / K) best predicts the results (least
 // squares), over at most `sample` records spread through the data.

@@ -114,6 +114,14 @@ struct Trainer {
         return low + (s.learning_rate - low) * 0.5 * (1 + std::cos(M_PI * t));
     }
 
+    // Which positions of the epoch are mirrored: by their place in the
+    // epoch's order, a different half each epoch.
+    uint64_t mirror_key = 0;
+    bool mirrored(size_t i) const {
+        uint64_t z = (uint64_t(i) + mirror_key) * 0x9E3779B97F4A7C15ull;
+        return (z ^ (z >> 29)) >> 63;
+    }
+
     // The gradient of positions [first, first + count) of the epoch's order.
     void gradients(size_t first, size_t count) {
         in_parallel(LANES, s.threads, [&](int lane) {
@@ -123,7 +131,7 @@ struct Trainer {
             size_t a = first + count * lane / LANES, b = first + count * (lane + 1) / LANES;
             Sample sample;
             for (size_t i = a; i < b; ++i)
-                if (decode_sample(data.training[order[i]], &sample))
+                if (decode_sample(data.training[order[i]], &sample, s.mirror && mirrored(i)))
                     loss += accumulate_gradient(p.data(), sample, s.loss, g.data());
             lane_loss[lane] = loss;
         });
@@ -151,6 +159,7 @@ struct Trainer {
 
     double epoch(int number) {
         shuffle(order, s.seed, number);
+        mirror_key = s.seed * 0xD1B54A32D192ED03ull + uint64_t(number);
         long long per_epoch = (long long)((order.size() + s.batch - 1) / s.batch);
         long long steps = per_epoch * s.epochs;
         double loss = 0;
@@ -177,7 +186,7 @@ void report_quantisation(const std::string &path, const std::vector<float> &p,
     Sample sample;
     for (size_t i = 0; i < records.size() && n < 20000; ++i) {
         if (!install_record(records[i]) || !decode_sample(records[i], &sample)) continue;
-        double d = std::fabs(nnue_evaluate_position() - forward(p.data(), sample) * NNUE_SCALE);
+        double d = std::fabs(nnue_output_of_position() - forward(p.data(), sample) * NNUE_SCALE);
         sum += d, worst = std::max(worst, d), ++n;
     }
     if (n > 0)

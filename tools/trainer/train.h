@@ -20,6 +20,7 @@ struct TrainSettings {
     int threads = 1;
     LossSettings loss = {0, 0.5};  // a scale of 0 is fitted to the data
     std::string out;               // the network file; beside it .ckpt and .csv
+    bool mirror = true;  // half the positions of each epoch mirrored (see decode_sample)
     bool resume = false;
     bool quiet = false;
 };

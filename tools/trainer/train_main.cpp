@@ -29,6 +29,8 @@ const char *usage =
     "  --threads N              (default: the processors online)\n"
     "  --validation-permille N  held out of each file's end (default 10)\n"
     "  --stop-after N           end after epoch N (a later --resume goes on)\n"
+    "  --no-mirror              learn from the positions only as they are, not also\n"
+    "                           with the files mirrored\n"
     "  --resume                 go on from OUT.nnue.ckpt\n";
 
 }  // namespace
@@ -47,8 +49,8 @@ int main(int argc, char **argv) {
     std::vector<std::string> paths;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--resume") {
-            s.resume = true;
+        if (a == "--resume" || a == "--no-mirror") {
+            (a == "--resume" ? s.resume : s.mirror) = a == "--resume";
             continue;
         }
         if (a.compare(0, 2, "--") != 0) {
