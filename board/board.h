@@ -58,6 +58,18 @@ void compute_position_hash();
 // king_in_check call it, so they answer for the arrays as they are.
 void notice_square_writes();
 
+// The position with its game record, to be set up on another thread's
+// board (a search thread starts from the main thread's position).
+struct PositionCopy {
+    int color[64], piece[64];
+    int side, castle_rights, ep_square, halfmove_clock;
+    int history_count, history_from_start;
+    UndoRecord undo[UNDO_STACK_SIZE];
+};
+void save_position(PositionCopy *copy);
+// Sets up the copy at ply 0, everything derived recomputed.
+void load_position(const PositionCopy &copy);
+
 // Every invariant of the position: the two board arrays agree, one king a
 // side, opponent == side ^ 1, and the hash, masks, counts and the board's
 // copy of the arrays equal a fresh recomputation.

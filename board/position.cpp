@@ -117,6 +117,33 @@ void compute_position_hash() {
     position_hash = fresh_hash();
 }
 
+void save_position(PositionCopy *copy) {
+    std::memcpy(copy->color, square_color, sizeof copy->color);
+    std::memcpy(copy->piece, square_piece, sizeof copy->piece);
+    copy->side = side;
+    copy->castle_rights = castle_rights;
+    copy->ep_square = ep_square;
+    copy->halfmove_clock = halfmove_clock;
+    copy->history_count = history_count;
+    copy->history_from_start = history_from_start;
+    std::memcpy(copy->undo, undo_stack, sizeof(UndoRecord) * size_t(history_count));
+}
+
+void load_position(const PositionCopy &copy) {
+    std::memcpy(square_color, copy.color, sizeof square_color);
+    std::memcpy(square_piece, copy.piece, sizeof square_piece);
+    side = copy.side;
+    opponent = side ^ 1;
+    castle_rights = copy.castle_rights;
+    ep_square = copy.ep_square;
+    halfmove_clock = copy.halfmove_clock;
+    history_count = copy.history_count;
+    history_from_start = copy.history_from_start;
+    std::memcpy(undo_stack, copy.undo, sizeof(UndoRecord) * size_t(history_count));
+    ply = 0;
+    compute_position_hash();
+}
+
 void notice_square_writes() {
     if (std::memcmp(known_color, square_color, sizeof known_color) != 0 ||
         std::memcmp(known_piece, square_piece, sizeof known_piece) != 0)

@@ -4,12 +4,13 @@
 #include <cstring>
 
 #include "../book/book.h"
+#include "../search/threads.h"
 #include "frontend.h"
 
 namespace {
 
 constexpr const char *USAGE =
-    "Usage: vorn [bench [DEPTH] | --help | --version]\n"
+    "Usage: vorn [bench [DEPTH [THREADS]] | --help | --version]\n"
     "\n"
     "VORN is a chess engine. Without arguments it starts its console: type\n"
     "moves (e2e4, Nf3, O-O) and commands at the \"vorn> \" prompt; \"help\"\n"
@@ -22,8 +23,9 @@ constexpr const char *USAGE =
     "beside the program, or in the installed data folder:\n"
     "%s\n"
     "\n"
-    "  bench [DEPTH]  search a fixed set of positions with UCI's default\n"
-    "                 search; the last line is \"NODES nodes NPS nps\"\n"
+    "  bench [DEPTH [THREADS]]  search a fixed set of positions with UCI's\n"
+    "                 default search (on THREADS threads, 1 by default); the\n"
+    "                 last line is \"NODES nodes NPS nps\"\n"
     "  --help         show this text and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -34,19 +36,27 @@ int refuse(const char *why, const char *argument) {
     return 2;
 }
 
-// bench [DEPTH]: the depth a whole number from 1 to the deepest search.
+// A whole number from `low` to `high`, or nothing.
+bool whole_number(const char *text, int low, int high, int *n) {
+    const char *end = parse_number(text, n);
+    return end != nullptr && *end == 0 && *n >= low && *n <= high;
+}
+
+// bench [DEPTH [THREADS]]: the depth a whole number from 1 to the deepest
+// search, the threads from 1 to the most the search runs.
 int bench(int argc, char **argv) {
-    if (argc > 3) return refuse("bench takes one depth at most", argv[3]);
-    int depth = command_line_bench_depth();
-    if (argc == 3) {
-        const char *end = parse_number(argv[2], &depth);
-        if (end == nullptr || *end != 0 || depth < 1 || depth > PLY_LIMIT) {
-            char why[64];
-            std::snprintf(why, sizeof why, "bench takes a depth from 1 to %d", PLY_LIMIT);
-            return refuse(why, argv[2]);
-        }
+    if (argc > 4) return refuse("bench takes a depth and a thread count at most", argv[4]);
+    int depth = command_line_bench_depth(), threads = 1;
+    char why[64];
+    if (argc >= 3 && !whole_number(argv[2], 1, PLY_LIMIT, &depth)) {
+        std::snprintf(why, sizeof why, "bench takes a depth from 1 to %d", PLY_LIMIT);
+        return refuse(why, argv[2]);
     }
-    return run_command_line_bench(depth);
+    if (argc == 4 && !whole_number(argv[3], 1, MAX_SEARCH_THREADS, &threads)) {
+        std::snprintf(why, sizeof why, "bench takes threads from 1 to %d", MAX_SEARCH_THREADS);
+        return refuse(why, argv[3]);
+    }
+    return run_command_line_bench(depth, threads);
 }
 
 }  // namespace

@@ -67,9 +67,9 @@ SearchLimits run_benchmark() {
         if (run == 0 || t < best_ms) best_ms = t;
     }
     std::printf("\n");
-    std::printf("Nodes: %lld\n", (long long)node_count);
+    std::printf("Nodes: %lld\n", (long long)search_nodes());
     std::printf("Best time: %d ms\n", best_ms);
-    print_benchmark_rate(node_count, best_ms);
+    print_benchmark_rate(search_nodes(), best_ms);
     reset_board();
     open_book_file();
     generate_moves();

@@ -4,6 +4,7 @@
 // is the same on every machine and every run; the last line gives the
 // nodes and the rate as "NODES nodes NPS nps".
 #include <cstdio>
+#include <string>
 
 #include "../board/board.h"
 #include "../search/search.h"
@@ -34,11 +35,13 @@ constexpr const char *positions[] = {
 
 int command_line_bench_depth() { return DEFAULT_DEPTH; }
 
-int run_command_line_bench(int depth) {
+int run_command_line_bench(int depth, int threads) {
     init_hash_keys();
     reset_engine_options();
     adopt_uci_defaults();
     own_book = 0;
+    std::string why;
+    set_engine_option("Threads", std::to_string(threads), &why);
     SearchLimits limits;
     limits.depth = depth;
     long long nodes = 0, ms = 0;
@@ -54,8 +57,8 @@ int run_command_line_bench(int depth) {
         choose_engine_move(limits, POST_NONE);
         long long took = ms_between(start, get_ms());
         std::printf("position %2d: %lld nodes, %lld ms, best move %s\n", ++n,
-                    (long long)node_count, took, move_to_text(pv_table[0][0]));
-        nodes += node_count;
+                    (long long)search_nodes(), took, move_to_text(pv_table[0][0]));
+        nodes += search_nodes();
         ms += took;
     }
     std::printf("%lld nodes %lld nps\n", nodes, ms > 0 ? nodes * 1000 / ms : 0);

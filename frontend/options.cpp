@@ -9,6 +9,7 @@
 #include "../book/book.h"
 #include "../book/polyglot.h"
 #include "../search/search.h"
+#include "../search/threads.h"
 #include "frontend.h"
 
 int own_book = 1;
@@ -95,6 +96,12 @@ const char *clear_hash(int) {
     return nullptr;
 }
 
+// The threads are created (or ended) here, never during a search.
+const char *use_threads(int count) {
+    set_search_threads(count);
+    return nullptr;
+}
+
 const char *show_lines(int lines) {
     lines_wanted = lines;
     return nullptr;
@@ -119,6 +126,7 @@ constexpr EngineOption engine_options[] = {
     {"OwnBook", OPTION_CHECK, 1, 0, 1, {}, use_book},
     {"Search", OPTION_COMBO, SEARCH_CLASSIC, 0, 1, {"classic", "full"}, choose_search, SEARCH_FULL},
     {"Hash", OPTION_SPIN, HASH_DEFAULT_MB, 1, HASH_MAX_MB, {}, size_hash, SAME_DEFAULT, "memory"},
+    {"Threads", OPTION_SPIN, 1, 1, MAX_SEARCH_THREADS, {}, use_threads, SAME_DEFAULT, "cores"},
     {"MultiPV", OPTION_SPIN, 1, 1, MAX_ROOT_LINES, {}, show_lines},
     {"UCI_LimitStrength", OPTION_CHECK, 0, 0, 1, {}, limit_to_strength},
     {"UCI_Elo", OPTION_SPIN, 1500, WEAKEST_ELO, STRONGEST_ELO, {}, choose_elo},

@@ -48,7 +48,7 @@ void console_header() { std::printf("ply      nodes  score  pv\n"); }
 int depth_reported;  // the depth whose lines are being printed
 
 void console_line(int, const RootLine &found) {
-    std::printf("%3d  %9lld  %5d ", depth_reported, (long long)node_count, found.score);
+    std::printf("%3d  %9lld  %5d ", depth_reported, (long long)search_nodes(), found.score);
     print_moves(found.moves, found.length);
 }
 
@@ -60,7 +60,7 @@ void console_depth(int depth, int score) {
 
 void xboard_line(int, const RootLine &found) {
     std::printf("%d %d %d %lld", depth_reported, found.score, search_centiseconds(),
-                (long long)node_count);
+                (long long)search_nodes());
     print_moves(found.moves, found.length);
 }
 

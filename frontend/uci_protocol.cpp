@@ -281,7 +281,7 @@ int moves_within_fifty_move_rule(const Move *moves, int length) {
 // or 1 is the move the search would play.
 void print_info_line(int line, const RootLine &found) {
     long long ms = search_elapsed_ms();
-    long long nodes = node_count;
+    long long nodes = search_nodes();
     if (line <= 1) reported_move = found.length > 0 ? found.moves[0] : NO_MOVE;
     std::printf("info depth %d", depth_reported);
     if (search_mode_in_force() == SEARCH_FULL) std::printf(" seldepth %d", selective_depth);
@@ -304,7 +304,7 @@ void print_info(int depth, int score) {
 // of the search that did not finish a depth, if one ran.
 void print_unsearched_move(Move move, bool searched) {
     long long ms = searched ? search_elapsed_ms() : 0;
-    long long nodes = searched ? node_count : 0;
+    long long nodes = searched ? search_nodes() : 0;
     std::printf("info depth 0");
     print_score(evaluate());
     std::printf(" nodes %lld time %lld nps %lld pv", nodes, ms, ms > 0 ? nodes * 1000 / ms : 0);

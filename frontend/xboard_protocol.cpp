@@ -34,6 +34,7 @@
 //                                                                  refused
 //   memory N                the hash table gets N MB               Error (WHY): ... if
 //                                                                  refused
+//   cores N                 the full search runs N threads         as memory
 //   .                       in analysis: the search's progress     stat01: ...
 //                           (elsewhere ignored)
 //   ?                       while thinking on its move: move now   its move
@@ -63,6 +64,7 @@
 #include "../board/board.h"
 #include "../book/book.h"
 #include "../search/search.h"
+#include "../search/threads.h"
 #include "frontend.h"
 
 namespace {
@@ -279,7 +281,7 @@ Next cmd_level() {
 // The GUI waits for done=1, so it comes last, after the options.
 Next cmd_protover() {
     print_xboard_option_features();
-    std::printf("feature memory=1\n");
+    std::printf("feature memory=1 smp=1\n");
     std::printf("feature colors=1 myname=\"VORN 1.81a (bugfix) by Brannoc\"");
     std::printf(" time=1 pause=0 variants=\"normal,fischerandom\" ping=1");
     std::printf(" name=1 reuse=1 setboard=1 ics=1 analyze=1 sigint=0 draw=0 done=1\n");
@@ -315,16 +317,20 @@ Next cmd_option() {
     return Next::Loop;
 }
 
-// memory N: the megabytes the GUI allows, all given to the hash table
-// (within its range).
-Next cmd_memory() {
+// The command's number, brought within the option's range, sets the option.
+Next set_option_within(const char *option, int most) {
     int n;
     if (!command_number(&n)) return Next::Loop;
-    n = n < 1 ? 1 : n > HASH_MAX_MB ? HASH_MAX_MB : n;
+    n = n < 1 ? 1 : n > most ? most : n;
     std::string why;
-    if (!set_engine_option("Hash", std::to_string(n), &why)) reply_option_error(why);
+    if (!set_engine_option(option, std::to_string(n), &why)) reply_option_error(why);
     return Next::Loop;
 }
+
+// memory N: the megabytes the GUI allows, all given to the hash table.
+Next cmd_memory() { return set_option_within("Hash", HASH_MAX_MB); }
+// cores N: the threads the full search runs on.
+Next cmd_cores() { return set_option_within("Threads", MAX_SEARCH_THREADS); }
 
 // The start position of a Chess960 game comes by setboard; until then the
 // board stays as it is.
@@ -534,7 +540,7 @@ void print_status(int elapsed_cs, bool searching) {
             if (same_move(m, current)) after = true;
         }
     }
-    std::printf("stat01: %d %lld %d %d %d", elapsed_cs, (long long)node_count, search_depth, left,
+    std::printf("stat01: %d %lld %d %d %d", elapsed_cs, (long long)search_nodes(), search_depth, left,
                 analysis_move_count);
     if (!is_empty_move(current)) std::printf(" %s", move_to_text(current));
     std::printf("\n");
@@ -630,7 +636,8 @@ constexpr Command commands[] = {
     {"nopost", cmd_nopost},      {"setboard", cmd_setboard},
     {"analyze", cmd_analyze},    {"exit", cmd_exit},
     {".", cmd_status},           {"option", cmd_option},
-    {"memory", cmd_memory},      {"result", cmd_result},
+    {"memory", cmd_memory},      {"cores", cmd_cores},
+    {"result", cmd_result},
     {"draw", cmd_nothing},       {"ponder", cmd_ponder},
     {"?", cmd_nothing}};
 

@@ -9,6 +9,7 @@
 #include "full.h"
 #include "search.h"
 #include "strength.h"
+#include "threads.h"
 #include "timeman.h"
 
 PER_THREAD int search_depth;
@@ -39,8 +40,23 @@ static PER_THREAD int lines_this_search;  // the lines each depth looks for
 // The pass of the depth under way: 0 for the best line, k for line k.
 static PER_THREAD int line_pass;
 
+// Whether the last search of this thread ran helpers beside it.
+static PER_THREAD bool helpers_ran = false;
+
+int64_t search_nodes() { return node_count + (helpers_ran ? helper_nodes() : 0); }
+
+// The main thread polls the clock, the limits and the front end; a helper
+// only publishes its nodes and hears whether the main thread has stopped.
 void check_time() {
-    if (node_count >= limits.nodes || hard_time_is_up() || strength_budget_spent() ||
+    if (on_helper_thread()) {
+        // A helper also stops itself at the node limit, so that a main
+        // thread kept from running cannot let the helpers overrun it.
+        if (helper_should_stop(node_count) || published_nodes() >= limits.nodes)
+            abandon_search();
+        return;
+    }
+    if (helpers_ran) publish_main_nodes(node_count);
+    if (search_nodes() >= limits.nodes || hard_time_is_up() || strength_budget_spent() ||
         (line_pass > 0 && soft_limit_passed()) ||
         (listener->poll != nullptr && listener->poll() != 0))
         abandon_search();
@@ -274,6 +290,11 @@ SearchResult search_engine_move(const SearchLimits &given, const SearchListener 
     clear_search_tables();
     start_root_lines();
     if (how.started != nullptr) how.started();
+    // The full search at full strength runs on every thread; a level keeps
+    // to one (its node budget and its draw are the main thread's).
+    helpers_ran = full && playing_elo == 0 && search_threads() > 1;
+    if (full) full_new_search();
+    if (helpers_ran) start_helpers(limits);
     // setjmp returns again, with 1, when check_time abandons the search;
     // the moves of the unfinished line are still on the board.
     bool aborted = setjmp(search_abort_point) != 0;
@@ -289,6 +310,7 @@ SearchResult search_engine_move(const SearchLimits &given, const SearchListener 
             while (ply != 0) unmake_move();
         end_abandoned_lines();
     }
+    if (helpers_ran) stop_helpers();
     play_at_strength();
     if (is_empty_move(pv_table[0][0])) fall_back_to_ordered_move();
     listener = &no_listener;
@@ -309,8 +331,30 @@ bool put_search_on_clock(const SearchLimits &given) {
     return search_depth > last_depth();
 }
 
-void search_new_game() {
-    clear_hash_table();
+// A helper's share of the search: the full search of the position handed
+// over, under the same limits but for one line, until the main thread
+// stops; what it finds reaches the main thread through the table.
+void helper_search(const SearchLimits &given) {
+    limits = given;
+    limits.lines = 1;
+    listener = &no_listener;
+    clear_search_tables();
+    start_root_lines();
+    if (setjmp(search_abort_point) == 0) {
+        full_deepen(no_listener);
+    } else {
+        full_unwind();
+        end_abandoned_lines();
+    }
+}
+
+// Each thread's own histories and caches.
+static void forget_thread_tables(int, int) {
     full_clear_history();
     clear_eval_cache();
+}
+
+void search_new_game() {
+    clear_hash_table();
+    run_on_every_thread(forget_thread_tables);
 }

@@ -21,6 +21,7 @@
 #include "key.h"
 #include "search.h"
 #include "see.h"
+#include "threads.h"
 #include "timeman.h"
 #include "tt.h"
 
@@ -832,8 +833,6 @@ void init_reductions() {
 }
 
 void prepare() {
-    init_reductions();
-    tt_new_search();
     std::memset(plies, 0, sizeof plies);
     std::memset(line, 0, sizeof line);
     std::memset(line_length, 0, sizeof line_length);
@@ -904,6 +903,11 @@ void full_clear_history() {
     std::memset(correction, 0, sizeof correction);
 }
 
+void full_new_search() {
+    init_reductions();
+    tt_new_search();
+}
+
 void full_deepen(const SearchListener &listener) {
     const SearchLimits &limits = search_limits();
     full_width_search = limits.full_width || limits.mate != 0;
@@ -930,7 +934,9 @@ void full_deepen(const SearchListener &listener) {
         int best_share = first_pass.nodes > 0 && first_pass.best_nodes > 0
                              ? int(first_pass.best_nodes * 1000 / first_pass.nodes)
                              : 500;
-        if (soft_time_is_up(stable, d > 1 ? score_before - score : 0, best_share)) break;
+        if (!on_helper_thread() &&
+            soft_time_is_up(stable, d > 1 ? score_before - score : 0, best_share))
+            break;
     }
 }
 

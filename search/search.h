@@ -13,7 +13,9 @@
 extern PER_THREAD Move pv_table[PLY_LIMIT][PLY_LIMIT];
 extern PER_THREAD int pv_length[PLY_LIMIT];
 // 64-bit so that a search of many minutes cannot overflow the count.
+// This thread's nodes; search_nodes() adds the helpers' of its last search.
 extern PER_THREAD int64_t node_count;
+int64_t search_nodes();
 extern PER_THREAD int following_pv;
 // The score of the line in pv_table[0], set whenever a root move takes the
 // lead: a depth cut short that changed the move leaves its score here.

@@ -1,20 +1,53 @@
 // The transposition table: buckets of four entries, the one to replace
-// chosen by age first, then by the smallest depth.
+// chosen by age first, then by the smallest depth. Every search thread
+// reads and writes it at once, without locks: an entry is two words, its
+// data and the key XOR the data, each read and written whole (relaxed
+// atomics, plain moves on x86-64), so an entry torn by two writers, or
+// read half-written, fails the key check and is a miss.
 #include "tt.h"
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
 #include "../eval/score.h"
 #include "search.h"
+#include "threads.h"
 
 namespace {
 
 constexpr int BUCKET = 4;
 
-TableEntry *table = nullptr;
+struct Slot {
+    std::atomic<uint64_t> check;  // the key XOR data
+    std::atomic<uint64_t> data;   // move, score, depth and info, packed
+};
+static_assert(sizeof(Slot) == sizeof(TableEntry), "four entries fill a cache line");
+
+uint64_t pack(const TableEntry &e) {
+    return uint64_t(e.move) | uint64_t(uint16_t(e.score)) << 32 | uint64_t(uint8_t(e.depth)) << 48 |
+           uint64_t(e.info) << 56;
+}
+
+TableEntry unpack(uint64_t check, uint64_t data) {
+    return TableEntry{check ^ data, uint32_t(data), int16_t(data >> 32), int8_t(data >> 48),
+                      uint8_t(data >> 56)};
+}
+
+TableEntry read(const Slot &slot) {
+    uint64_t data = slot.data.load(std::memory_order_relaxed);
+    return unpack(slot.check.load(std::memory_order_relaxed), data);
+}
+
+void write(Slot &slot, const TableEntry &e) {
+    uint64_t data = pack(e);
+    slot.data.store(data, std::memory_order_relaxed);
+    slot.check.store(e.key ^ data, std::memory_order_relaxed);
+}
+
+Slot *table = nullptr;
 uint64_t bucket_mask = 0;  // bucket count - 1 (a power of two)
 int table_mb = 0;
 uint8_t generation = 0;
@@ -30,13 +63,13 @@ int age(const TableEntry &e) { return (generation - (e.info >> 2)) & 63; }
 // (when it offers them on request), so the probes find their pages.
 constexpr uint64_t LARGE_PAGE = 2u << 20;
 
-uint64_t table_bytes() { return (bucket_mask + 1) * BUCKET * sizeof(TableEntry); }
+uint64_t table_bytes() { return (bucket_mask + 1) * BUCKET * sizeof(Slot); }
 
 // Fresh anonymous pages come zeroed from the system, and only when first
 // touched: a table of gigabytes is ready at once, and nothing zeroes it
 // twice. The mapping is made a large page longer so that the table can
 // start on a large-page boundary; the ends beyond it are given back.
-TableEntry *map_zeroed(uint64_t bytes) {
+Slot *map_zeroed(uint64_t bytes) {
     void *p = mmap(nullptr, bytes + LARGE_PAGE, PROT_READ | PROT_WRITE,
                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return nullptr;
@@ -47,7 +80,7 @@ TableEntry *map_zeroed(uint64_t bytes) {
 #ifdef MADV_HUGEPAGE
     madvise(reinterpret_cast<void *>(aligned), bytes, MADV_HUGEPAGE);
 #endif
-    return reinterpret_cast<TableEntry *>(aligned);
+    return reinterpret_cast<Slot *>(aligned);
 }
 
 void unmap_table() {
@@ -60,13 +93,13 @@ void unmap_table() {
 // The largest power of two of buckets that fits the size.
 uint64_t buckets_for(int megabytes) {
     uint64_t bytes = uint64_t(megabytes) << 20, buckets = 1;
-    while (buckets * 2 * BUCKET * sizeof(TableEntry) <= bytes) buckets *= 2;
+    while (buckets * 2 * BUCKET * sizeof(Slot) <= bytes) buckets *= 2;
     return buckets;
 }
 
 bool map_table(int megabytes) {
     uint64_t buckets = buckets_for(megabytes);
-    table = map_zeroed(buckets * BUCKET * sizeof(TableEntry));
+    table = map_zeroed(buckets * BUCKET * sizeof(Slot));
     if (table == nullptr) return false;
     bucket_mask = buckets - 1;
     table_mb = megabytes;
@@ -91,21 +124,45 @@ bool set_hash_megabytes(int megabytes) {
 
 int hash_megabytes() { return table_mb; }
 
+namespace {
+
+// A large table is cleared by every search thread at once, each its share
+// of whole pages.
+constexpr uint64_t SHARED_CLEAR_BYTES = 64u << 20;
+
+void clear_share(int index, int count) {
+    uint64_t pages = table_bytes() / 4096, from = pages * index / count, to = pages * (index + 1) / count;
+    std::memset(reinterpret_cast<char *>(table) + from * 4096, 0, (to - from) * 4096);
+}
+
+}  // namespace
+
 void clear_hash_table() {
-    if (table != nullptr && !fresh) std::memset(table, 0, table_bytes());
+    if (table != nullptr && !fresh) {
+        if (table_bytes() >= SHARED_CLEAR_BYTES && search_threads() > 1)
+            run_on_every_thread(clear_share);
+        else
+            std::memset(static_cast<void *>(table), 0, table_bytes());
+    }
     fresh = table != nullptr;
     generation = 0;
 }
 
 bool tt_current(const TableEntry &e) { return age(e) == 0; }
 
-void tt_new_search() { generation = (generation + 1) & 63; }
+void tt_new_search() {
+    generation = (generation + 1) & 63;
+    fresh = false;
+}
 
 const TableEntry *tt_probe(uint64_t key) {
+    static PER_THREAD TableEntry found;
     if (table == nullptr) return nullptr;
-    TableEntry *b = table + (key & bucket_mask) * BUCKET;
-    for (int i = 0; i < BUCKET; ++i)
-        if (b[i].key == key && b[i].info != 0) return &b[i];
+    const Slot *b = table + (key & bucket_mask) * BUCKET;
+    for (int i = 0; i < BUCKET; ++i) {
+        found = read(b[i]);
+        if (found.key == key && found.info != 0) return &found;
+    }
     return nullptr;
 }
 
@@ -115,32 +172,34 @@ void tt_prefetch(uint64_t key) {
 
 void tt_store(uint64_t key, Move move, int score, int depth, int bound) {
     if (table == nullptr) return;
-    fresh = false;
-    TableEntry *b = table + (key & bucket_mask) * BUCKET;
-    TableEntry *victim = &b[0];
+    if (fresh) fresh = false;  // a store outside a search (the tests')
+    Slot *b = table + (key & bucket_mask) * BUCKET;
+    int victim = 0;
+    TableEntry old = read(b[0]);
     for (int i = 0; i < BUCKET; ++i) {
-        if (b[i].key == key || b[i].info == 0) {
-            victim = &b[i];
+        TableEntry e = i == 0 ? old : read(b[i]);
+        if (e.key == key || e.info == 0) {
+            victim = i, old = e;
             break;
         }
         // Old entries go first, then shallow ones.
-        if (b[i].depth - 8 * age(b[i]) < victim->depth - 8 * age(*victim)) victim = &b[i];
+        if (e.depth - 8 * age(e) < old.depth - 8 * age(old)) victim = i, old = e;
     }
     // The same position keeps its move when the new result has none.
     uint32_t bits = move_bits(move);
-    if (bits == 0 && victim->key == key) bits = victim->move;
-    victim->key = key;
-    victim->move = bits;
-    victim->score = int16_t(score);
-    victim->depth = int8_t(depth < 0 ? 0 : depth > 127 ? 127 : depth);
-    victim->info = uint8_t(generation << 2 | bound);
+    if (bits == 0 && old.key == key) bits = old.move;
+    write(b[victim], TableEntry{key, bits, int16_t(score),
+                                int8_t(depth < 0 ? 0 : depth > 127 ? 127 : depth),
+                                uint8_t(generation << 2 | bound)});
 }
 
 int tt_permille_full() {
     if (table == nullptr) return 0;
     int used = 0, sample = 1000 < (bucket_mask + 1) * BUCKET ? 1000 : int((bucket_mask + 1) * BUCKET);
-    for (int i = 0; i < sample; ++i)
-        if (table[i].info != 0 && age(table[i]) == 0) ++used;
+    for (int i = 0; i < sample; ++i) {
+        TableEntry e = read(table[i]);
+        if (e.info != 0 && age(e) == 0) ++used;
+    }
     return used * 1000 / sample;
 }
 

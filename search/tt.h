@@ -12,7 +12,8 @@ constexpr int BOUND_UPPER = 1;  // the score is at most this (every move failed 
 constexpr int BOUND_LOWER = 2;  // at least this (a move failed high)
 constexpr int BOUND_EXACT = 3;
 
-// One entry, 16 bytes; four make a bucket of one cache line.
+// One entry as a probe reads it; in the table it is two 64-bit words
+// (see tt.cpp), four entries to a bucket of one cache line.
 //   key    the whole 64-bit key, so a hit is a hit (another position
 //          with the same key is a 1 in 2^64 chance a probe)
 //   move   the packed best or refuting move, 0 for none
@@ -28,7 +29,10 @@ struct TableEntry {
 };
 static_assert(sizeof(TableEntry) == 16, "four entries fill a cache line");
 
-// The entry of the position, or nullptr.
+// The entry of the position, or nullptr: the thread's own copy of it,
+// valid until its next probe. Several threads probe and store at once; an
+// entry that another thread is writing meanwhile reads as a miss, never
+// as a mixture of two.
 const TableEntry *tt_probe(uint64_t key);
 // Starts loading the key's bucket into the cache, ahead of its probe.
 void tt_prefetch(uint64_t key);

@@ -54,8 +54,10 @@ TEST(Options, RefusalsSayWhatTheOptionTakes) {
     EXPECT_EQ(why, "Search takes classic or full, not \"fast\"");
     set_engine_option("Hash", "0", &why);
     EXPECT_EQ(why, "Hash takes a whole number from 1 to " + std::to_string(HASH_MAX_MB) + ", not \"0\"");
-    set_engine_option("Threads", "2", &why);
-    EXPECT_EQ(why, "no option named \"Threads\"");
+    set_engine_option("Threads", "0", &why);
+    EXPECT_EQ(why, "Threads takes a whole number from 1 to 256, not \"0\"");
+    set_engine_option("Cores", "2", &why);
+    EXPECT_EQ(why, "no option named \"Cores\"");
 }
 
 TEST(Options, AHashSizeOutOfReachKeepsTheTable) {

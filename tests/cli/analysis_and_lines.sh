@@ -3,7 +3,8 @@
 # lines starts it again; several lines keep to the clock of one. Both
 # protocols, both searches, through a pipe as a GUI talks. The move times
 # are checked against the hard limit of the clock rule; bounds are
-# generous. Usage: analysis_and_lines.sh VORN
+# generous; VORN_THREADS sets the full search's threads (1 by default).
+# Usage: analysis_and_lines.sh VORN
 set -u
 source "$(dirname "$0")/lib/pipe_session.sh"
 vorn=$(realpath "$1")
@@ -17,6 +18,7 @@ xboard_session() {
   wait_for 'done=1' 10 || fail "no feature line"
   send "option Search=$1"
   send "option OwnBook=0"
+  send "cores ${VORN_THREADS:-1}"
 }
 
 uci_session() {
@@ -25,6 +27,7 @@ uci_session() {
   wait_for '^uciok$' 10 || fail "no uciok"
   send "setoption name Search value $1"
   send "setoption name OwnBook value false"
+  send "setoption name Threads value ${VORN_THREADS:-1}"
 }
 
 # The first number of the last line matching RE.

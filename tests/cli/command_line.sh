@@ -31,7 +31,7 @@ while IFS=';' read -r args status out err; do
   fi
 done <<'EOF'
 --version;0;VORN 1.81a;
---help;0;Usage: vorn \[bench \[DEPTH\] | --help | --version\];
+--help;0;Usage: vorn \[bench \[DEPTH \[THREADS\]\] | --help | --version\];
 -h;2;;^vorn: unknown argument: -h$
 --versions;2;;^vorn: unknown argument: --versions$
 xboard;2;;^vorn: unknown argument: xboard$
@@ -39,7 +39,9 @@ xboard;2;;^vorn: unknown argument: xboard$
 bench 0;2;;^vorn: bench takes a depth from 1 to 32: 0$
 bench 33;2;;^vorn: bench takes a depth from 1 to 32: 33$
 bench 6x;2;;^vorn: bench takes a depth from 1 to 32: 6x$
-bench 6 7;2;;^vorn: bench takes one depth at most: 7$
+bench 6 0;2;;^vorn: bench takes threads from 1 to 256: 0$
+bench 6 257;2;;^vorn: bench takes threads from 1 to 256: 257$
+bench 6 2 3;2;;^vorn: bench takes a depth and a thread count at most: 3$
 EOF
 "$vorn" --version >"$work/out"
 [ "$(cat "$work/out")" = "VORN 1.81a" ] || fail "--version prints more than its line: $(cat "$work/out")"

@@ -5,7 +5,8 @@
 # the end of input end an XBoard search of 1000 s at once without a move;
 # a client's analysis session leaves no process behind; pondering in both
 # protocols waits for the GUI and then keeps to the clock. Bounds are
-# generous. Usage: stop_when_told.sh VORN
+# generous; VORN_THREADS sets the threads the full search runs on (1 by
+# default). Usage: stop_when_told.sh VORN
 set -u
 source "$(dirname "$0")/lib/pipe_session.sh"
 vorn=$(realpath "$1")
@@ -15,6 +16,7 @@ uci_session() {
   start_session "$vorn"
   send uci
   wait_for '^uciok$' 10 || fail "no uciok"
+  send "setoption name Threads value ${VORN_THREADS:-1}"
 }
 
 xboard_session() {
@@ -22,6 +24,7 @@ xboard_session() {
   send xboard
   send "protover 2"
   wait_for 'done=1' 10 || fail "no feature line"
+  send "cores ${VORN_THREADS:-1}"
 }
 
 # UCI: stop behind a line that waits, and a flood of junk, during go infinite.

@@ -2,6 +2,7 @@
 # UCI through a pipe, as a GUI drives it: the engine answers isready and
 # stop while it searches, keeps to movetime and to a one-second clock, and
 # ends at once on quit or end of input in the middle of "go infinite".
+# VORN_THREADS sets the threads the full search runs on (1 by default).
 # The bounds are generous (responsiveness, not speed); under the sanitizers
 # they are wider still. Usage: uci_pipe.sh VORN VORN_PERFT
 set -u
@@ -41,6 +42,7 @@ start() {
   exec 3>"$work/in"
   ask uci '^uciok$' 10000 >/dev/null || fail "no uciok"
   send "setoption name Search value $VORN_SEARCH"
+  send "setoption name Threads value ${VORN_THREADS:-1}"
 }
 
 send() { printf '%s\n' "$1" >&3 2>/dev/null; }
