@@ -79,7 +79,10 @@ void Pool::run(int index, int seen) {
 
 void Pool::resize(int wanted) {
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        // Every task handed out is finished first: a helper that woke to
+        // find `quitting` would leave its task undone and uncounted.
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [this] { return busy == 0; });
         quitting = true;
     }
     wake.notify_all();
@@ -137,6 +140,9 @@ void start_helpers(const SearchLimits &limits) {
     hand_out(Task::Search);
 }
 
+// The main thread waits: a helper still running would read what the front
+// end may change once the move is out (the castling rules of a new
+// position, the network, the options).
 void stop_helpers() {
     pool.stop.store(true, std::memory_order_relaxed);
     wait_for_helpers();

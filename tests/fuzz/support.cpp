@@ -15,6 +15,7 @@
 // - A search that fuzz_run_pending_stop watches has no depth cap and a
 //   long time cap; its polls are counted (see there).
 // - ignore_interrupts: the fuzzer keeps its own SIGINT handling.
+// - set_search_threads: at most 4 threads, whatever an input asks.
 #include "support.h"
 
 #include <cstdlib>
@@ -38,6 +39,8 @@ SearchResult wrapped_choose_engine_move(const SearchLimits &limits, int post_mod
     asm("__wrap__Z18choose_engine_moveRK12SearchLimitsi");
 void wrapped_open_book_file() asm("__wrap__Z14open_book_filev");
 void wrapped_ignore_interrupts() asm("__wrap__Z17ignore_interruptsv");
+void real_set_search_threads(int count) asm("__real__Z18set_search_threadsi");
+void wrapped_set_search_threads(int count) asm("__wrap__Z18set_search_threadsi");
 
 namespace {
 
@@ -147,6 +150,10 @@ void wrapped_open_book_file() {
 }
 
 void wrapped_ignore_interrupts() {}
+
+// A few threads at most: each has megabytes of its own, and an input may
+// ask for 256.
+void wrapped_set_search_threads(int count) { real_set_search_threads(count < 4 ? count : 4); }
 
 static char scratch_dir[] = "/tmp/vorn-fuzz-XXXXXX";
 
