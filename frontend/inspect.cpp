@@ -1,11 +1,13 @@
 // What engine users and testers type to look inside the engine under UCI:
 // "d" (the position), "eval" (its static evaluation by the search in
-// force) and "go perft N" (the move tree counted by root move).
+// force, and the network's beside the full search's) and "go perft N" (the
+// move tree counted by root move).
 #include <cstdio>
 
 #include "../board/board.h"
 #include "../book/polyglot.h"
 #include "../eval/eval.h"
+#include "../eval/nnue.h"
 #include "../search/key.h"
 #include "../search/search.h"
 #include "frontend.h"
@@ -75,6 +77,14 @@ void print_evaluation_report() {
     std::printf("\nFull evaluation: ");
     say_pawns(white * r.total);
     std::printf(" (White's view)\n");
+    // The network's score beside it, and which of the two the full search
+    // plays with (a level always plays with the hand-written one).
+    notice_square_writes();
+    std::printf("Network evaluation: ");
+    say_pawns(white * nnue_evaluate_position());
+    bool in_use = use_network && playing_elo == 0;
+    std::printf(" (White's view); the full search evaluates with the %s\n",
+                in_use ? "network" : "hand-written terms");
     std::fflush(stdout);
 }
 
