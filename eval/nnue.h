@@ -21,7 +21,7 @@ constexpr int NNUE_FEATURES = 768;
 // -DVORN_NNUE_HIDDEN=512, -DVORN_NNUE_BUCKETS=1. Its built-in network then
 // has the wrong architecture and scores 0; EvalFile loads one of its own.
 #ifndef VORN_NNUE_HIDDEN
-#define VORN_NNUE_HIDDEN 256
+#define VORN_NNUE_HIDDEN 512
 #endif
 #ifndef VORN_NNUE_BUCKETS
 #define VORN_NNUE_BUCKETS 8
