@@ -207,3 +207,6 @@ const char *fen_of(const int color[64], const int piece[64], int to_move, int ca
 // Leaf positions of the legal move tree `depth` plies below the position,
 // walked with the same generator and make/unmake the engine plays with.
 long long perft(int depth);
+// The same split by root move (depth at least 1): each legal move, in
+// generation order, with the leaves below it; returns the total.
+long long perft_divide(int depth, void (*each)(Move move, long long leaves));

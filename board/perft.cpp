@@ -13,3 +13,17 @@ long long perft(int depth) {
     }
     return leaves;
 }
+
+long long perft_divide(int depth, void (*each)(Move move, long long leaves)) {
+    generate_moves();
+    long long total = 0;
+    for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
+        Move m = move_stack[i].move;
+        if (!make_move(m)) continue;
+        long long n = perft(depth - 1);
+        unmake_move();
+        each(m, n);
+        total += n;
+    }
+    return total;
+}

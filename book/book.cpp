@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "../board/board.h"
+#include "polyglot.h"
 
 // The folder `make install` puts the book in, fixed when the program is
 // built (CMake passes it); none for a build that says nothing.
@@ -144,7 +145,10 @@ int book_line_matches(const char *played, const char *line) {
     return std::strncmp(played, line, n) == 0 ? 1 : 0;
 }
 
+int book_best = 0;
+
 int probe_book() {
+    if (polyglot_book_open()) return probe_polyglot_book(book_best != 0);
     if (book_file == nullptr || !history_from_start) return -1;
     if (history_count > BOOK_HORIZON) return -1;
 

@@ -19,9 +19,14 @@ const char *installed_data_directory();
 uint32_t book_seed(uint32_t seconds, uint32_t process_id);
 void close_book_file();
 
-// The packed Move (see types.h) of a book continuation for the game on the
-// board, or -1. Needs the ply-0 move list of the current position.
+// The packed Move (see types.h) of a book move for the game on the board,
+// or -1: from the Polyglot book when one is open (see polyglot.h),
+// otherwise from book.txt. Needs the ply-0 move list of the current
+// position.
 int probe_book();
+// BookBest: 1 while a Polyglot book plays its heaviest move, 0 while it
+// draws one by weight.
+extern int book_best;
 
 // 1 when `line` continues the game whose moves are `played` ("%s " each).
 int book_line_matches(const char *played, const char *line);

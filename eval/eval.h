@@ -20,6 +20,20 @@ int evaluate_unchecked();
 // only by make_move and unmake_move, as evaluate_unchecked is.
 int evaluate_full();
 int evaluate_full_unchecked();
+// The full evaluation of the board part by part, as a front end's "eval"
+// shows it: each part's middle- and end-game score by side (WHITE, BLACK),
+// and how they are blended into the total.
+constexpr int FULL_REPORT_PARTS = 7;
+struct FullEvaluationReport {
+    const char *name[FULL_REPORT_PARTS];
+    int mg[FULL_REPORT_PARTS][2], eg[FULL_REPORT_PARTS][2];
+    int phase, full_phase;  // full_phase in the middle game, 0 with no pieces
+    int scale;              // of 64: the share of the end-game total kept
+    int mop_up;             // White's less Black's, added to the end game
+    int tempo;              // for the side to move
+    int total;              // what evaluate_full gives, from the side to move's view
+};
+void explain_full_evaluation(FullEvaluationReport *r);
 // Starts loading the full evaluation's pawn terms for the current pawns
 // into the cache, ahead of an evaluation of the position.
 void full_pawn_prefetch();

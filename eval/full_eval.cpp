@@ -552,31 +552,94 @@ int evaluate_full() {
     return evaluate_full_unchecked();
 }
 
-int evaluate_full_unchecked() {
+namespace {
+
+// The evaluation's parts, each side's, kept apart for a report.
+enum Part { PIECES, PAWNS, KING_SQUARE, KING_SAFETY, PASSERS, THREATS, PART_COUNT };
+
+// How the sides' totals came together: White's middle- and end-game totals
+// less Black's, the phase (FULL_PHASE in the middle game, 0 with no
+// pieces), the share of the end-game total kept (of 64) and the mop-up.
+struct Blend {
+    int mg, eg, phase, scale, mop_up;
+};
+
+struct Parts {
+    Score part[PART_COUNT][2];
+    Blend blend;
+};
+
+// The one body of the evaluation, for the search (`record` null) and for
+// the report. Kept out of line, so that the terms it calls, each called
+// from here alone, are folded into it.
+__attribute__((noinline)) int evaluate_recording(Parts *record) {
     FullPawnStructure &ps = full_pawn_structure();
     SideState st[2];
     Score side_score[2];
+    auto add = [record, &side_score](int part, int c, Score v) {
+        side_score[c].mg += v.mg;
+        side_score[c].eg += v.eg;
+        if (record != nullptr) record->part[part][c] = v;
+    };
     for (int c = WHITE; c <= BLACK; ++c) {
-        Score v = pieces(ps, c, st[c]);
-        v.mg += ps.mg[c];
-        v.eg += ps.eg[c];
-        king_square_score(c, v);
-        side_score[c] = v;
+        side_score[c] = {0, 0};
+        add(PIECES, c, pieces(ps, c, st[c]));
+        add(PAWNS, c, {ps.mg[c], ps.eg[c]});
+        Score k{0, 0};
+        king_square_score(c, k);
+        add(KING_SQUARE, c, k);
     }
     for (int c = WHITE; c <= BLACK; ++c) {
-        Score &v = side_score[c];
-        Score k = king_terms(ps, c, st[c], st[c ^ 1]), p = passers(ps, c, st[c], st[c ^ 1]);
-        Score t = threats(c, st[c], st[c ^ 1], ps);
-        v.mg += k.mg + p.mg + t.mg;
-        v.eg += k.eg + p.eg + t.eg;
+        add(KING_SAFETY, c, king_terms(ps, c, st[c], st[c ^ 1]));
+        add(PASSERS, c, passers(ps, c, st[c], st[c ^ 1]));
+        add(THREATS, c, threats(c, st[c], st[c ^ 1], ps));
     }
-    int mg = side_score[WHITE].mg - side_score[BLACK].mg;
-    int eg = side_score[WHITE].eg - side_score[BLACK].eg;
-    int phase = 0;
+    Blend b{side_score[WHITE].mg - side_score[BLACK].mg, side_score[WHITE].eg - side_score[BLACK].eg,
+            0, 64, 0};
     for (int c = WHITE; c <= BLACK; ++c)
-        for (int p = KNIGHT; p <= QUEEN; ++p) phase += piece_count[c][p] * phase_weight[p];
-    if (phase > FULL_PHASE) phase = FULL_PHASE;
-    eg = eg * end_game_scale(eg > 0 ? WHITE : BLACK) / 64 + mop_up(WHITE) - mop_up(BLACK);
-    int score = (mg * phase + eg * (FULL_PHASE - phase)) / FULL_PHASE;
+        for (int p = KNIGHT; p <= QUEEN; ++p) b.phase += piece_count[c][p] * phase_weight[p];
+    if (b.phase > FULL_PHASE) b.phase = FULL_PHASE;
+    b.scale = end_game_scale(b.eg > 0 ? WHITE : BLACK);
+    b.mop_up = mop_up(WHITE) - mop_up(BLACK);
+    if (record != nullptr) record->blend = b;
+    int eg = b.eg * b.scale / 64 + b.mop_up;
+    int score = (b.mg * b.phase + eg * (FULL_PHASE - b.phase)) / FULL_PHASE;
     return within_static_limit(scale_toward_draw((side == WHITE ? score : -score) + TEMPO));
+}
+
+}  // namespace
+
+int evaluate_full_unchecked() { return evaluate_recording(nullptr); }
+
+void explain_full_evaluation(FullEvaluationReport *r) {
+    static const char *const names[FULL_REPORT_PARTS] = {
+        "material", "pieces", "pawns", "king square", "king safety", "passed pawns", "threats"};
+    notice_square_writes();
+    Parts f;
+    int total = evaluate_recording(&f);
+    for (int c = WHITE; c <= BLACK; ++c) {
+        Score material{0, 0};
+        for (int p = PAWN; p < KING; ++p) {
+            material.mg += piece_count[c][p] * value_mg[p];
+            material.eg += piece_count[c][p] * value_eg[p];
+        }
+        int pawns_mg = piece_count[c][PAWN] * value_mg[PAWN], pawns_eg = piece_count[c][PAWN] * value_eg[PAWN];
+        // The material is shown apart from the pieces' and pawns' other terms.
+        Score shown[FULL_REPORT_PARTS] = {
+            material,
+            {f.part[PIECES][c].mg - (material.mg - pawns_mg), f.part[PIECES][c].eg - (material.eg - pawns_eg)},
+            {f.part[PAWNS][c].mg - pawns_mg, f.part[PAWNS][c].eg - pawns_eg},
+            f.part[KING_SQUARE][c], f.part[KING_SAFETY][c], f.part[PASSERS][c], f.part[THREATS][c]};
+        for (int p = 0; p < FULL_REPORT_PARTS; ++p) {
+            r->name[p] = names[p];
+            r->mg[p][c] = shown[p].mg;
+            r->eg[p][c] = shown[p].eg;
+        }
+    }
+    r->phase = f.blend.phase;
+    r->full_phase = FULL_PHASE;
+    r->scale = f.blend.scale;
+    r->mop_up = f.blend.mop_up;
+    r->tempo = TEMPO;
+    r->total = total;
 }

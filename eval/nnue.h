@@ -16,10 +16,18 @@
 #include <vector>
 
 constexpr int NNUE_FEATURES = 768;
-constexpr int NNUE_HIDDEN = 256;
+// A build for an experiment may choose another hidden size (a multiple of
+// 32, for the vector paths): -DVORN_NNUE_HIDDEN=512. Its built-in network
+// then has the wrong architecture and scores 0; EvalFile loads one of its
+// own size.
+#ifndef VORN_NNUE_HIDDEN
+#define VORN_NNUE_HIDDEN 256
+#endif
+constexpr int NNUE_HIDDEN = VORN_NNUE_HIDDEN;
+static_assert(NNUE_HIDDEN % 32 == 0, "the vector paths take the hidden layer 32 sums at a time");
 constexpr int NNUE_BUCKETS = 8;
 constexpr int NNUE_QA = 255;
-constexpr int NNUE_QB = 64;
+constexpr int NNUE_QB = 256;
 constexpr int NNUE_SCALE = 400;
 // The largest weights a network may have, which keep the arithmetic exact:
 // an accumulator of 32 men and the bias stays within 16 bits, and an

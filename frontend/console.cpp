@@ -21,6 +21,7 @@
 //   coord    the engine announces its moves in coordinates (the default)
 //   search s the search to use: classic or full
 //   elo n    play at a strength of n Elo; "elo off": full strength
+//   book f   play from the Polyglot book in file f; "book off": book.txt
 //   nnue s   the full search's evaluation: on (the network) or off
 //            (the hand-written one)
 //   help     the list of commands
@@ -71,6 +72,7 @@ void print_help() {
     std::printf("nnue on|off - the full search evaluates with the network or the hand-written terms\n");
     std::printf("elo n - play at a strength of n Elo (%d to %d); elo off - full strength\n",
                 WEAKEST_ELO, STRONGEST_ELO);
+    std::printf("book file - play from a Polyglot book; book off - from book.txt\n");
     std::printf("Enter moves in coordinate notation, e.g., e2e4, e7e8Q\n");
     std::printf("uci - switch to UCI mode\n");
     std::printf("quit, exit - exit the program\n");
@@ -167,6 +169,16 @@ Next search(const char *) {
 
 bool is_off(const char *word) { return std::strcmp(word, "off") == 0; }
 
+// "book FILE" opens a Polyglot book; "book off" goes back to book.txt.
+Next book(const char *) {
+    const char *file = read_word();
+    if (file == nullptr) return Next::Loop;
+    std::string why;
+    if (!set_engine_option("BookFile", is_off(file) ? "" : file, &why))
+        std::printf("%s.\n", why.c_str());
+    return Next::Loop;
+}
+
 Next nnue(const char *) {
     const char *choice = read_word();
     std::string why;
@@ -224,7 +236,7 @@ constexpr Command commands[] = {
     {"undo", undo}, {"new", new_game},  {"d", show},    {"bench", bench},
     {"bye", bye},   {"quit", bye},      {"exit", bye},  {"xboard", xboard},
     {"uci", uci},   {"san", san},       {"coord", coord}, {"help", help},
-    {"search", search}, {"elo", elo},     {"chess960", chess960}, {"nnue", nnue}};
+    {"search", search}, {"elo", elo},     {"chess960", chess960}, {"nnue", nnue}, {"book", book}};
 
 void engine_turn() {
     limits.lines = lines_wanted;
@@ -255,6 +267,7 @@ Next carry_out(const char *word) {
 const SearchLimits &console_limits() { return limits; }
 
 int console_main() {
+    show_notice = show_console_notice;
     print_banner();
     init_hash_keys();
     reset_engine_options();

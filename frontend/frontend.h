@@ -39,12 +39,14 @@ int command_line_bench_depth();  // the depth without DEPTH
 // console's and XBoard's (UCI plays the full search by default, the
 // others the classic one); SAME_DEFAULT when it does not.
 constexpr int SAME_DEFAULT = -1;
-// String: any text (UCI "<empty>" reads as the empty text), put into effect
-// by `apply_text`; its default is the empty text.
 constexpr int OPTION_CHECK = 0;
 constexpr int OPTION_SPIN = 1;
 constexpr int OPTION_COMBO = 2;
+// String: any text (UCI "<empty>" reads as the empty text), put into effect
+// by `apply_text`; its default is the empty text. XBoard offers it as a
+// file. Button: no value; each press calls `apply` with 0.
 constexpr int OPTION_STRING = 3;
+constexpr int OPTION_BUTTON = 4;
 constexpr int OPTION_MAX_VARS = 8;
 struct EngineOption {
     const char *name;
@@ -68,6 +70,7 @@ bool set_engine_option(const std::string &name, const std::string &value, std::s
 // own commands set.
 bool set_xboard_option(const std::string &name, const std::string &value, std::string *why);
 int engine_option(const char *name);  // the value in effect
+std::string engine_option_text(const char *name);  // a string option's text
 // On while the search under way is an analysis (XBoard analyze, UCI go
 // infinite): the strength limit then does not apply, as under
 // UCI_AnalyseMode, and every line shown is one the search found best.
@@ -92,6 +95,17 @@ void run_xboard();
 // The limits of the XBoard loop's next engine move, as its commands set them.
 const SearchLimits &xboard_limits();
 void run_uci();
+// UCI_ShowWDL: 1 while UCI's info lines carry "wdl W D L" after the score.
+extern int show_wdl;
+// The chances, in thousandths, of a win, a draw and a loss for the side
+// whose score it is, from the score in centipawns (or a mate score) and
+// the material on the board (wdl.cpp).
+struct WinDrawLoss {
+    int win, draw, loss;
+};
+WinDrawLoss win_draw_loss(int score, int material);
+// Pawn 1, knight and bishop 3, rook 5, queen 9, of both sides.
+int material_on_board();
 // The benchmark; returns the limits it searched under, which the console
 // keeps for its next moves until "st" or "sd".
 SearchLimits run_benchmark();
@@ -103,6 +117,13 @@ extern const int bench_piece[64];
 // the best time, or a notice when no rate can be given.
 void print_benchmark_rate(long long nodes, int best_ms);
 void display_board();
+// UCI's "d", "eval" and "go perft N" (inspect.cpp): the position with its
+// FEN, keys, side, castling, en passant and check; the static evaluation
+// of the search in force (the full one part by part); the leaves below
+// each root move and their total.
+void print_position_report();
+void print_evaluation_report();
+void print_perft_divide(int depth);
 
 // Prints at most one result line for the position after a game move.
 // Needs ply 0 and the ply-0 move list of the current position.
@@ -170,6 +191,12 @@ int record_game_move(Move move);
 int play_typed_move(const char *text);
 // The same for coordinate or standard algebraic notation (Nf3, O-O).
 int play_written_move(const char *text);
+// How the protocol in force shows the user a notice: the console as a
+// sentence, XBoard as telluser, UCI as info string. Each loop sets it.
+extern void (*show_notice)(const char *text);
+void show_console_notice(const char *text);
+// probe_book, making known a book closed for a fault found in play.
+int probe_book_telling();
 // Takes back `count` moves when that many were played; returns 1 if it did.
 int take_back_moves(int count);
 void start_new_game();

@@ -1,8 +1,21 @@
 // Game moves at the top level, shared by the console, the XBoard and the
 // UCI loops.
+#include <cstdio>
+
 #include "../board/board.h"
+#include "../book/book.h"
+#include "../book/polyglot.h"
 #include "../search/search.h"
 #include "frontend.h"
+
+void show_console_notice(const char *text) { std::printf("%s.\n", text); }
+void (*show_notice)(const char *text) = show_console_notice;
+
+int probe_book_telling() {
+    int move = probe_book();
+    if (const char *why = polyglot_refusal()) show_notice(why);
+    return move;
+}
 
 int record_game_move(Move move) {
     make_room_for_game_move();

@@ -6,12 +6,18 @@
 #include <cstdio>
 #include <string>
 
+#include "../book/book.h"
+#include "../book/polyglot.h"
 #include "../search/search.h"
 #include "../search/threads.h"
+#ifdef VORN_TUNE_SEARCH
+#include "../search/parameters.h"
+#endif
 #include "frontend.h"
 
 int own_book = 1;
 int ponder_allowed = 0;
+int show_wdl = 0;
 int lines_wanted = 1;
 
 namespace {
@@ -75,6 +81,24 @@ const char *play_chess960(int on) {
     return nullptr;
 }
 
+const char *choose_book_file(const std::string &path) { return open_polyglot_book(path.c_str()); }
+
+const char *play_heaviest_book_move(int on) {
+    book_best = on;
+    return nullptr;
+}
+
+const char *show_win_draw_loss(int on) {
+    show_wdl = on;
+    return nullptr;
+}
+
+// As a new game does: the table, and what earlier searches learnt.
+const char *clear_hash(int) {
+    search_new_game();
+    return nullptr;
+}
+
 // The threads are created (or ended) here, never during a search.
 const char *use_threads(int count) {
     set_search_threads(count);
@@ -114,8 +138,23 @@ constexpr EngineOption engine_options[] = {
     {"UCI_Chess960", OPTION_CHECK, 0, 0, 1, {}, play_chess960, SAME_DEFAULT, "variant"},
     {"UseNNUE", OPTION_CHECK, 0, 0, 1, {}, evaluate_with_network},
     {"EvalFile", OPTION_STRING, 0, 0, 0, {}, nullptr, SAME_DEFAULT, nullptr, load_network},
+    {"BookFile", OPTION_STRING, 0, 0, 0, {}, nullptr, SAME_DEFAULT, nullptr, choose_book_file},
+    {"BookBest", OPTION_CHECK, 0, 0, 1, {}, play_heaviest_book_move},
+    {"Clear Hash", OPTION_BUTTON, 0, 0, 0, {}, clear_hash},
+    {"UCI_ShowWDL", OPTION_CHECK, 0, 0, 1, {}, show_win_draw_loss},
+#ifdef VORN_TUNE_SEARCH
+// A tuning build offers every parameter of the full search's table.
+#define VORN_PARAMETER_OPTION(name, value, least, most) \
+    {#name, OPTION_SPIN, value, least, most, {}, [](int v) -> const char * { return name = v, nullptr; }},
+    FULL_SEARCH_PARAMETERS(VORN_PARAMETER_OPTION)
+#undef VORN_PARAMETER_OPTION
+#endif
 };
 constexpr int OPTION_COUNT = int(sizeof engine_options / sizeof engine_options[0]);
+
+// Not offered to XBoard GUIs, whose thinking lines have no place for the
+// chances.
+bool uci_only(const EngineOption &o) { return o.apply == show_win_draw_loss; }
 
 int values[OPTION_COUNT];
 std::string texts[OPTION_COUNT];  // the values of string options
@@ -184,14 +223,28 @@ bool apply(int i, int value, std::string *why) {
     return true;
 }
 
+// UCI GUIs write an empty text as "<empty>".
 bool apply_text(int i, const std::string &text, std::string *why) {
-    std::string value = text == "<empty>" ? "" : text;
-    if (const char *fault = engine_options[i].apply_text(value)) {
+    std::string t = text == "<empty>" ? "" : text;
+    if (const char *fault = engine_options[i].apply_text(t)) {
         if (why != nullptr) *why = fault;
         return false;
     }
-    texts[i] = value;
+    texts[i] = t;
     return true;
+}
+
+// Sets option i from its text; false, and `why`, when refused.
+bool set_option(int i, const std::string &value, std::string *why) {
+    const EngineOption &o = engine_options[i];
+    if (o.kind == OPTION_STRING) return apply_text(i, value, why);
+    if (o.kind == OPTION_BUTTON) return apply(i, 0, why);
+    int v;
+    if (!parse_value(o, value, &v)) {
+        *why = std::string(o.name) + " takes " + what_it_takes(o) + ", not \"" + value + "\"";
+        return false;
+    }
+    return apply(i, v, why);
 }
 
 }  // namespace
@@ -202,18 +255,7 @@ bool set_engine_option(const std::string &name, const std::string &value, std::s
         *why = "no option named \"" + name + "\"";
         return false;
     }
-    const EngineOption &o = engine_options[i];
-    if (o.kind == OPTION_STRING) {
-        if (!apply_text(i, value, why)) return false;
-        set_by_user[i] = true;
-        return true;
-    }
-    int v;
-    if (!parse_value(o, value, &v)) {
-        *why = std::string(o.name) + " takes " + what_it_takes(o) + ", not \"" + value + "\"";
-        return false;
-    }
-    if (!apply(i, v, why)) return false;
+    if (!set_option(i, value, why)) return false;
     set_by_user[i] = true;
     return true;
 }
@@ -238,15 +280,19 @@ int engine_option(const char *name) {
     return i == -1 ? 0 : values[i];
 }
 
+std::string engine_option_text(const char *name) {
+    int i = option_index(name);
+    return i == -1 ? "" : texts[i];
+}
+
 void reset_engine_options() {
     in_uci = false;
     for (int i = 0; i < OPTION_COUNT; ++i) {
+        const EngineOption &o = engine_options[i];
         set_by_user[i] = false;
-        if (engine_options[i].kind == OPTION_STRING) {
-            if (!applied || !texts[i].empty()) apply_text(i, "", nullptr);
-        } else if (!applied || values[i] != engine_options[i].default_value) {
-            apply(i, engine_options[i].default_value, nullptr);
-        }
+        if (o.kind == OPTION_STRING && (!applied || !texts[i].empty())) apply_text(i, "", nullptr);
+        bool valued = o.kind != OPTION_STRING && o.kind != OPTION_BUTTON;
+        if (valued && (!applied || values[i] != o.default_value)) apply(i, o.default_value, nullptr);
     }
     applied = true;
 }
@@ -254,7 +300,7 @@ void reset_engine_options() {
 void adopt_uci_defaults() {
     in_uci = true;
     for (int i = 0; i < OPTION_COUNT; ++i)
-        if (engine_options[i].kind != OPTION_STRING && !set_by_user[i] &&
+        if (engine_options[i].uci_default != SAME_DEFAULT && !set_by_user[i] &&
             values[i] != default_value(engine_options[i]))
             apply(i, default_value(engine_options[i]), nullptr);
 }
@@ -270,18 +316,19 @@ void print_uci_options() {
             for (int i = 0; i < combo_count(o); ++i) std::printf(" var %s", o.vars[i]);
         }
         if (o.kind == OPTION_STRING) std::printf("string default <empty>");
+        if (o.kind == OPTION_BUTTON) std::printf("button");
         std::printf("\n");
     }
 }
 
 // feature option="NAME -check 1", "NAME -spin 16 1 4096", "NAME -combo
 // *classic /// full" (the default marked by the star), "NAME -file " (a
-// string option names a file, for which the GUI offers its file chooser).
-// The options an XBoard command sets (Chess960 by its variant command) are
-// left out.
+// string option names a file, for which the GUI offers its file chooser),
+// "NAME -button". The options an XBoard command sets (Chess960 by its
+// variant command) are left out, and those only UCI's lines can show.
 void print_xboard_option_features() {
     for (const EngineOption &o : engine_options) {
-        if (o.xboard_command != nullptr) continue;
+        if (o.xboard_command != nullptr || uci_only(o)) continue;
         std::printf("feature option=\"%s ", o.name);
         if (o.kind == OPTION_CHECK) std::printf("-check %d", o.default_value);
         if (o.kind == OPTION_SPIN) std::printf("-spin %d %d %d", o.default_value, o.min, o.max);
@@ -292,6 +339,7 @@ void print_xboard_option_features() {
                             o.vars[i]);
         }
         if (o.kind == OPTION_STRING) std::printf("-file ");
+        if (o.kind == OPTION_BUTTON) std::printf("-button");
         std::printf("\"\n");
     }
 }

@@ -24,17 +24,12 @@ static bool parse_whole(const char *text, long low, long high, int *value) {
     return true;
 }
 
+static void print_root_move(Move m, long long leaves) {
+    std::printf("%s %lld\n", move_to_text(m), leaves);
+}
+
 static void divide(int depth) {
-    generate_moves();
-    long long total = 0;
-    for (int i = ply_move_start[0]; i < ply_move_start[1]; ++i) {
-        Move m = move_stack[i].move;
-        if (!make_move(m)) continue;
-        long long n = perft(depth - 1);
-        unmake_move();
-        std::printf("%s %lld\n", move_to_text(m), n);
-        total += n;
-    }
+    long long total = perft_divide(depth, print_root_move);
     std::printf("\n%lld\n", total);
 }
 

@@ -92,7 +92,7 @@ void print_xboard_thinking(int depth, int score) {
 }
 
 SearchResult choose_engine_move(const SearchLimits &limits, int post_mode) {
-    int book_move = book_allowed() ? probe_book() : -1;
+    int book_move = book_allowed() ? probe_book_telling() : -1;
     engine_move_from_book = book_move != -1;
     if (book_move != -1) {
         pv_table[0][0] = move_from_bits(uint32_t(book_move));

@@ -209,7 +209,24 @@ int hear_after_search(const char *text, int length) { return hear(text, length, 
 // What the search polls with; nonzero ends it. The end of input ends a
 // search that has no limit of its own; so does a flood of waiting lines
 // too large to hold, since nothing behind it can be heard.
+// Once a search has run a second, GUIs show the root move it is on.
+constexpr int CURRMOVE_AFTER_MS = 1000;
+Move move_shown;
+int number_shown;
+
+void report_current_move() {
+    Move m;
+    int n;
+    if (search_elapsed_ms() < CURRMOVE_AFTER_MS) return;
+    if (!root_move_in_progress(&m, &n)) return;
+    if (same_move(m, move_shown) && n == number_shown) return;
+    move_shown = m;
+    number_shown = n;
+    send("info depth %d currmove %s currmovenumber %d\n", search_depth, move_to_text(m), n);
+}
+
 int search_poll() {
+    report_current_move();
     int heard = listen_to_pending_lines(hear_in_search, LONGEST_LINE);
     if (heard != LISTEN_QUIET) return 1;
     return input_source_ended() && !search.bounded ? 1 : 0;
@@ -237,6 +254,10 @@ void print_score(int score) {
         std::printf(" score mate %d", -(MATE_SCORE + score) / 2);
     else
         std::printf(" score cp %d", score);
+    if (show_wdl) {
+        WinDrawLoss c = win_draw_loss(score, material_on_board());
+        std::printf(" wdl %d %d %d", c.win, c.draw, c.loss);
+    }
 }
 
 // The first move of the last info line's line.
@@ -400,7 +421,7 @@ void set_limits(const GoRequest &go) {
 // The book answers a go that is to play a move on the whole root.
 bool book_answers(const GoRequest &go, Move *move) {
     if (!book_allowed() || search.infinite || search.pondering || !go.searchmoves.empty()) return false;
-    int bits = probe_book();
+    int bits = probe_book_telling();
     if (bits == -1) return false;
     *move = move_from_bits(uint32_t(bits));
     return true;
@@ -408,10 +429,10 @@ bool book_answers(const GoRequest &go, Move *move) {
 
 // The side to move has no move: the score of the end, no search.
 void report_no_move() {
-    if (king_in_check(side))
-        send("info depth 0 score mate 0\n");
-    else
-        send("info depth 0 score cp 0\n");
+    bool mated = king_in_check(side);
+    std::printf("info depth 0 score %s", mated ? "mate 0" : "cp 0");
+    if (show_wdl) std::printf(mated ? " wdl 0 0 1000" : " wdl 0 1000 0");
+    send("\n");
 }
 
 Move search_move(const GoRequest &go) {
@@ -428,6 +449,7 @@ Move search_move(const GoRequest &go) {
     }
     SearchListener how = {nullptr, print_info, search_poll};
     reported_move = NO_MOVE;
+    move_shown = NO_MOVE;
     search.limits.lines = lines_wanted;
     Move move = search_engine_move(search.limits, how).move;
     depth_reported = root_lines_depth;
@@ -461,7 +483,26 @@ void print_bestmove(Move move) {
     send("\n");
 }
 
+// go perft N: the move tree counted by root move, as vorn-perft counts it.
+constexpr int DEEPEST_PERFT = PLY_LIMIT - 2;
+void go_perft(const Words &words) {
+    int depth = 0;
+    const char *end = words.size() > 2 ? parse_number(words[2].c_str(), &depth) : nullptr;
+    if (end == nullptr || *end != 0 || depth < 1 || depth > DEEPEST_PERFT) {
+        send("info string perft takes a depth from 1 to %d, not \"%s\"\n", DEEPEST_PERFT,
+             words.size() > 2 ? words[2].c_str() : "");
+        return;
+    }
+    print_perft_divide(depth);
+    ply = 0;
+    generate_moves();
+}
+
 void cmd_go(const Words &words) {
+    if (words.size() > 1 && words[1] == "perft") {
+        go_perft(words);
+        return;
+    }
     GoRequest go;
     for (size_t i = 1; i < words.size();) i = read_parameter(words, i, go);
     set_limits(go);
@@ -538,6 +579,8 @@ void cmd_ucinewgame(const Words &) {
     search_new_game();
 }
 void cmd_nothing(const Words &) {}
+void cmd_display(const Words &) { print_position_report(); }
+void cmd_eval(const Words &) { print_evaluation_report(); }
 
 struct Command {
     const char *word;
@@ -548,7 +591,7 @@ constexpr Command commands[] = {
     {"uci", cmd_uci},         {"isready", cmd_isready}, {"ucinewgame", cmd_ucinewgame},
     {"position", cmd_position}, {"go", cmd_go},         {"setoption", cmd_setoption},
     {"stop", cmd_nothing},    {"ponderhit", cmd_nothing}, {"debug", cmd_nothing},
-    {"register", cmd_nothing}};
+    {"register", cmd_nothing}, {"d", cmd_display}, {"eval", cmd_eval}};
 
 bool is_command(const char *word, size_t length) {
     if (word_is(word, length, "quit")) return true;
@@ -559,8 +602,11 @@ bool is_command(const char *word, size_t length) {
 
 }  // namespace
 
+static void show_uci_notice(const char *text) { send("info string %s\n", text); }
+
 void run_uci() {
     ignore_interrupts();
+    show_notice = show_uci_notice;
     adopt_uci_defaults();
     std::printf("\n");
     cmd_uci({});

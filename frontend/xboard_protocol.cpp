@@ -734,7 +734,7 @@ bool play_expected_reply(Move reply) {
     if (is_empty_move(reply) || history_count >= GAME_HISTORY_LIMIT - 1) return false;
     if (!legal_at_ply_zero(reply)) return false;
     record_game_move(reply);
-    if (game_result() == nullptr && probe_book() == -1) return true;
+    if (game_result() == nullptr && probe_book_telling() == -1) return true;
     take_back_moves(1);
     return false;
 }
@@ -825,8 +825,14 @@ Next carry_out_line() {
 
 const SearchLimits &xboard_limits() { return move_limits(); }
 
+static void show_xboard_notice(const char *text) {
+    std::printf("telluser %s\n", text);
+    std::fflush(stdout);
+}
+
 void run_xboard() {
     ignore_interrupts();
+    show_notice = show_xboard_notice;
     std::printf("\n");
     start_new_game();
     post_mode = POST_NONE;

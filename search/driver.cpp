@@ -239,10 +239,50 @@ static void fall_back_to_ordered_move() {
     }
 }
 
+// The root's legal moves, and where the root stands in the game's record,
+// for root_move_in_progress.
+static Move root_legal[MAX_PLY_MOVES];
+static int root_legal_count, root_history;
+
+static void note_root_moves() {
+    root_history = history_count;
+    root_legal_count = 0;
+    generate_moves();
+    for (int i = ply_move_start[0]; i < ply_move_start[1]; ++i)
+        if (make_move(move_stack[i].move)) {
+            unmake_move();
+            root_legal[root_legal_count++] = move_stack[i].move;
+        }
+}
+
+static bool legal_at_root(Move m) {
+    for (int i = 0; i < root_legal_count; ++i)
+        if (same_move(root_legal[i], m)) return true;
+    return false;
+}
+
+bool root_move_in_progress(Move *move, int *number) {
+    if (history_count <= root_history) return false;
+    Move m = undo_stack[root_history].move;
+    // Both searches take the root's moves in place, from the head of its
+    // list: those before the one on the board have been searched.
+    int n = 0;
+    for (int i = ply_move_start[0]; i < ply_move_start[1]; ++i) {
+        if (legal_at_root(move_stack[i].move)) ++n;
+        if (same_move(move_stack[i].move, m)) {
+            *move = m;
+            *number = n;
+            return true;
+        }
+    }
+    return false;
+}
+
 SearchResult search_engine_move(const SearchLimits &given, const SearchListener &how) {
     // Direct writes to the board arrays, if any, are taken in here, once:
     // the search then evaluates without looking for them.
     notice_square_writes();
+    note_root_moves();
     limits = given;
     listener = &how;
     bool full = search_mode_in_force() == SEARCH_FULL;

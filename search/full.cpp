@@ -15,6 +15,7 @@
 #include "../eval/eval.h"
 #include "../eval/score.h"
 #include "ablation.h"
+#include "parameters.h"
 #include "accumulators.h"
 #include "eval_cache.h"
 #include "abort.h"
@@ -47,24 +48,12 @@ constexpr int ORDER_KILLER = 1 << 28;
 constexpr int ORDER_BAD_CAPTURE = -(1 << 28);
 constexpr int HISTORY_MAX = 16384;
 constexpr int HISTORY_BONUS_MAX = 2048;  // the most one cut-off adds to a move's history
-// A late quiet move's reduction shrinks by one for each this much of its
-// history, and grows by one for each this much below zero.
-constexpr int HISTORY_REDUCTION_STEP = HISTORY_MAX / 2;
-// Late quiet moves are pruned up to this depth; those with a history below
-// -HISTORY_PRUNING_STEP per ply of depth, up to the third.
-constexpr int LATE_PRUNING_DEPTH = 8;
-constexpr int HISTORY_PRUNING_DEPTH = 3;
-constexpr int HISTORY_PRUNING_STEP = 4000;
-constexpr int RAZOR_BASE = 150, RAZOR_STEP = 200;  // razoring's margin: base + step per ply
+// The margins, reductions and their depths are in parameters.h.
 constexpr int VERIFY_DEPTH = 6;  // null-move cuts from here on may be verified
 constexpr int ALWAYS_VERIFY_DEPTH = 12;  // and from here on always are
-constexpr int SINGULAR_DEPTH = 7;  // the table's move is tested for being the only good one
 constexpr int SINGULAR_CUT = -100;
-constexpr int DOUBLE_MARGIN = 20;  // how far short the others fall for a double extension
 constexpr int DOUBLE_LIMIT = 5;    // double extensions in one line
 constexpr int CAPTURE_HISTORY_MAX = 8192;
-constexpr int PROBCUT_DEPTH = 5;
-constexpr int PROBCUT_MARGIN = 200;
 
 // The nodes the root's best move took, the last time one took the lead.
 PER_THREAD int64_t best_root_nodes;
@@ -486,7 +475,7 @@ int quiescence_full(int alpha, int beta, bool checks = false) {
         Move m = move_stack[i].move;
         bool promotion = (m.flags & MOVE_PROMOTION) != 0;
         if (!promotion) {
-            bool hopeless = stand + piece_value[victim_of(m)] + 200 <= alpha;
+            bool hopeless = stand + piece_value[victim_of(m)] + DELTA_MARGIN <= alpha;
             if (hopeless || loses_material(m)) continue;
         }
         if (!play(m)) continue;
@@ -570,7 +559,7 @@ int probcut(int beta, int depth, int static_eval, const TableEntry *entry) {
 // Passes the turn and searches the reply at a reduced depth with a null
 // window at beta: when even that fails high, the node is cut.
 bool null_move_cuts(int beta, int depth, int static_eval) {
-    int r = 3 + depth / 4 + (static_eval - beta > 200 ? 1 : 0);
+    int r = NULL_REDUCTION + depth / NULL_DEPTH_DIVISOR + (static_eval - beta > NULL_EVAL_MARGIN ? 1 : 0);
     play_null();
     int x = -search(-beta, -beta + 1, depth - 1 - r, false, false);
     take_back_null();
@@ -595,7 +584,7 @@ int singular_extension(int beta, int depth, bool pv_node, bool in_check, bool ex
         return 0;
     int stored = tt_score_out(entry->score, ply);
     if (stored >= MATE_BOUND || stored <= -MATE_BOUND) return 0;
-    int singular_beta = stored - 2 * depth;
+    int singular_beta = stored - SINGULAR_MARGIN * depth;
     plies[ply].excluded = table_move;
     int x = search(singular_beta - 1, singular_beta, (depth - 1) / 2, false, false);
     plies[ply].excluded = NO_MOVE;
@@ -648,7 +637,7 @@ int late_move_reduction(int depth, int legal, int order, bool pv_node, bool tabl
 // never cut by theirs.
 bool late_quiet_hopeless(int depth, bool pv_node, int quiet_count, int order) {
     if (!use_futility || depth > LATE_PRUNING_DEPTH) return false;
-    int enough = 3 + depth * depth;
+    int enough = LATE_PRUNING_BASE + depth * depth;
     if (!pv_node) enough = enough * 2 / 3;
     if (quiet_count > enough) return true;
     return use_quiet_order && depth <= HISTORY_PRUNING_DEPTH && order < -HISTORY_PRUNING_STEP * depth;
@@ -708,10 +697,12 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
 
     if (!full_width_search && !pv_node && !in_check && !excluding && beta < MATE_BOUND &&
         beta > -MATE_BOUND) {
-        if (use_futility && depth <= 6 && estimate - 85 * (depth - improving) >= beta) return estimate;
+        if (use_futility && depth <= FUTILITY_DEPTH &&
+            estimate - FUTILITY_MARGIN * (depth - improving) >= beta)
+            return estimate;
         // Far below alpha near the leaves: when the captures cannot bring
         // the score back either, the node fails low without its quiet moves.
-        if (use_futility && depth <= 2 && estimate + RAZOR_BASE + RAZOR_STEP * depth <= alpha) {
+        if (use_futility && depth <= RAZOR_DEPTH && estimate + RAZOR_BASE + RAZOR_STEP * depth <= alpha) {
             int x = quiescence_full(alpha, beta);
             if (x <= alpha) return x;
             line_length[ply] = ply;
@@ -744,7 +735,8 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     // the quiet moves here are unlikely to matter.
     bool table_capture = !pv_node && !is_empty_move(table_move) && !is_quiet(table_move);
     bool frontier_hopeless =
-        use_futility && depth <= 3 && !in_check && estimate + 110 + 130 * depth <= alpha;
+        use_futility && depth <= FRONTIER_DEPTH && !in_check &&
+        estimate + FRONTIER_BASE + FRONTIER_STEP * depth <= alpha;
     for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i) {
         pick(i);
         Move m = move_stack[i].move;
@@ -823,11 +815,11 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
 
 void init_reductions() {
     static bool done = false;
-    if (done) return;
+    if (done && !search_parameters_vary) return;
     done = true;
     for (int d = 1; d < 64; ++d)
         for (int n = 1; n < 64; ++n) {
-            double r = 0.75 + std::log(double(d)) * std::log(double(n)) / 2.25;
+            double r = LMR_BASE / 100.0 + std::log(double(d)) * std::log(double(n)) / (LMR_DIVISOR / 100.0);
             reduction_table[d][n] = n < 3 ? 0 : int(r);
         }
 }
@@ -872,7 +864,7 @@ int search_root_window(int depth, int line_number) {
     bool in_check = root_in_check;
     if (!use_aspiration || line_number > 0 || depth < 5 || last_score > MATE_BOUND || last_score < -MATE_BOUND)
         return search(-INFINITE_SCORE, INFINITE_SCORE, depth, in_check, false);
-    int delta = 20;
+    int delta = ASPIRATION_DELTA;
     int alpha = last_score - delta, beta = last_score + delta;
     for (;;) {
         int x = search(alpha, beta, depth, in_check, false);

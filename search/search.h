@@ -53,6 +53,10 @@ struct SearchResult {
 // Iterative deepening of the current position under `limits`, without
 // the book.
 SearchResult search_engine_move(const SearchLimits &limits, const SearchListener &listener);
+// For a listener's poll: the root move being searched now and its number
+// among the root's legal moves in the order searched (1 for the first);
+// false when no root move is on the board.
+bool root_move_in_progress(Move *move, int *number);
 
 // The limits of the search under way, or of the last one.
 const SearchLimits &search_limits();

@@ -123,15 +123,18 @@ TEST(ThreadedSearch, AThousandStartsAndStopsAtEightThreads) {
 
 // Positions along random games, each searched by eight threads into the
 // one table (never cleared between them): the move is legal, and a mate
-// score is a mate that one thread at full width confirms.
-TEST(ThreadedSearch, EightThreadsIntoOneTableGiveLegalMovesAndTrueMates) {
+// score is a mate that one thread at full width confirms. With the
+// hand-written evaluation, then with the network (whose accumulators each
+// thread keeps for itself).
+void eight_threads_into_one_table(bool network, int games) {
     search_mode = SEARCH_FULL;
+    set_network_evaluation(network);
     set_search_threads(8);
     search_new_game();
     seed_random(31);
     int depth = sanitized_run() ? 5 : 8;
     int positions = 0;
-    for (int game = 0; game < 4; ++game) {
+    for (int game = 0; game < games; ++game) {
         start_position();
         generate_moves();
         for (int move = 0; move < 60; ++move) {
@@ -160,28 +163,38 @@ TEST(ThreadedSearch, EightThreadsIntoOneTableGiveLegalMovesAndTrueMates) {
             if (game_result() != nullptr) break;
         }
     }
-    EXPECT_GT(positions, 100);
+    EXPECT_GT(positions, 25 * games);
     set_search_threads(1);
+    set_network_evaluation(false);
     search_mode = SEARCH_CLASSIC;
 }
 
+TEST(ThreadedSearch, EightThreadsIntoOneTableGiveLegalMovesAndTrueMates) {
+    eight_threads_into_one_table(false, 4);
+    eight_threads_into_one_table(true, 2);
+}
+
 // One thread is the search it always was, node for node, whatever threads
-// ran before.
+// ran before; with either evaluation.
 TEST(ThreadedSearch, OneThreadAfterEightIsTheSameSearch) {
-    ASSERT_TRUE(set_position("1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - - 0 1"));
-    search_mode = SEARCH_FULL;
-    set_search_threads(1);
-    search_new_game();
-    search_to_depth(8, SearchListener{nullptr, nullptr, nullptr});
-    long long alone = node_count;
-    set_search_threads(8);
-    search_new_game();
-    search_to_depth(8, SearchListener{nullptr, nullptr, nullptr});
-    set_search_threads(1);
-    search_new_game();
-    search_to_depth(8, SearchListener{nullptr, nullptr, nullptr});
-    EXPECT_EQ(node_count, alone);
-    EXPECT_EQ(search_nodes(), alone);
+    for (bool network : {false, true}) {
+        ASSERT_TRUE(set_position("1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - - 0 1"));
+        search_mode = SEARCH_FULL;
+        set_network_evaluation(network);
+        set_search_threads(1);
+        search_new_game();
+        search_to_depth(8, SearchListener{nullptr, nullptr, nullptr});
+        long long alone = node_count;
+        set_search_threads(8);
+        search_new_game();
+        search_to_depth(8, SearchListener{nullptr, nullptr, nullptr});
+        set_search_threads(1);
+        search_new_game();
+        search_to_depth(8, SearchListener{nullptr, nullptr, nullptr});
+        EXPECT_EQ(node_count, alone) << (network ? "the network" : "hand-written");
+        EXPECT_EQ(search_nodes(), alone);
+    }
+    set_network_evaluation(false);
     search_mode = SEARCH_CLASSIC;
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The vorn-perft program as a user runs it: counts, the --divide listing,
 # and a one-line message with exit status 2 for bad arguments and refused
-# positions. Usage: perft_cli.sh VORN VORN_PERFT
+# positions; and UCI's "go perft N", root move by root move the same as
+# vorn-perft's listing. Usage: perft_cli.sh VORN VORN_PERFT
 set -u
-perft=$2
+vorn=$(realpath "$1") perft=$2
 failures=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -94,6 +95,24 @@ total=$(tail -n 1 "$work/kiwi.out")
 [ "$lines" -eq 48 ] || fail "kiwipete --divide lists $lines root moves, expected 48"
 [ "$sum" = 2039 ] && [ "$total" = 2039 ] || fail "kiwipete --divide: sum $sum, total $total, expected 2039"
 head -n 2 "$work/kiwi.out" | tr "\n" " " | grep -qx "d5e6 46 d5d6 41 " || fail "kiwipete --divide does not start with d5e6 46, d5d6 41"
+
+# UCI's go perft: the same moves and counts as vorn-perft --divide, in the
+# same order, and the published totals.
+while IFS='|' read -r fen depth total; do
+  "$perft" "$fen" "$depth" --divide | awk 'NF == 2 { print $1 ": " $2 }' >"$work/divide"
+  printf 'uci\nposition fen %s\ngo perft %s\n' "$fen" "$depth" | (cd "$work" && "$vorn") |
+    sed -n '/^uciok$/,$p' | sed '1d' >"$work/uci"
+  grep '^[a-h][1-8][a-h][1-8][nbrq]*: ' "$work/uci" | cmp -s - "$work/divide" ||
+    fail "go perft $depth ($fen) lists other moves or counts than vorn-perft --divide"
+  tail -n 1 "$work/uci" | grep -qx "Nodes searched: $total" ||
+    fail "go perft $depth ($fen): '$(tail -n 1 "$work/uci")', expected $total"
+done <<EOF
+$initial|4|197281
+$kiwipete|3|97862
+$endgame|5|674624
+r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1|4|422333
+rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8|3|62379
+EOF
 
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"

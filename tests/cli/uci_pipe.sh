@@ -102,6 +102,13 @@ ms=$(ask stop '^bestmove [a-h][1-8][a-h][1-8]$' "$prompt_ms") && echo "bestmove 
 ask isready '^readyok$' "$prompt_ms" >/dev/null || fail "no readyok after the search"
 finish "go infinite, isready, stop" 1
 [ "$depths" -ge 1 ] || fail "no info line before isready"
+# Past its first second the search names the root move it is on, and its
+# number among Black's 20 moves.
+currmoves=$(grep -c '^info depth [0-9]* currmove ' "$work/out")
+[ "$currmoves" -ge 1 ] || fail "no currmove line in a search of 1.5 s"
+grep '^info depth [0-9]* currmove ' "$work/out" |
+  grep -vqE '^info depth [0-9]+ currmove [a-h][1-8][a-h][1-8] currmovenumber ([1-9]|1[0-9]|20)$' &&
+  fail "a currmove line out of shape: $(grep -m 1 currmove "$work/out")"
 
 # movetime 700: about 0.7 s.
 start

@@ -60,4 +60,28 @@ if [ $status -ne 0 ] || [ "$games" -ne 4 ] || [ -n "$faults" ]; then
 else
   echo "fastchess: 4 games of VORN against itself with Ponder on, clean"
 fi
+# Two games from a Polyglot book (a book made by polyglot from VORN's own
+# games), one side drawing by weight, the other playing the heaviest move:
+# each game opens with book moves (fastchess marks them depth 0) and the
+# match is clean.
+book="$repo/tests/polyglot/vorn-games.bin"
+rm -f "$out/fastchess_book.pgn"  # fastchess adds to a PGN that is there
+(cd "$work" && timeout 300 "$fastchess" \
+  -engine cmd="$vorn" name=vorn_book option.BookFile="$book" \
+  -engine cmd="$vorn" name=vorn_best option.BookFile="$book" option.BookBest=true \
+  -each tc=3+0.05 -rounds 1 -games 2 -concurrency 1 \
+  -pgnout file="$out/fastchess_book.pgn") >"$out/fastchess_book.log" 2>&1
+status=$?
+games=$(grep -c '^Finished game' "$out/fastchess_book.log")
+opened=$(grep -c '^1\. [^ ]* {[-+0-9.]*/0 ' "$out/fastchess_book.pgn")
+# Without -openings fastchess warns that the games start from the initial
+# position, which is the point here.
+faults=$(grep -i -E 'warn|illegal|disconnect|loses on time|timeout|stall' "$out/fastchess_book.log" |
+  grep -v -e 'No opening book specified' -e 'Unknown opening format')
+if [ $status -ne 0 ] || [ "$games" -ne 2 ] || [ "$opened" -ne 2 ] || [ -n "$faults" ]; then
+  echo "fastchess: the games from a Polyglot book were not clean (status $status, $games games, $opened opened from the book): $faults"
+  failed=1
+else
+  echo "fastchess: 2 games from a Polyglot book, both opened from it, clean"
+fi
 exit $failed

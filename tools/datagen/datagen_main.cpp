@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "../../eval/nnue.h"
 #include "workers.h"
 
 namespace {
@@ -25,6 +26,8 @@ const char *usage =
     "  --hard-nodes N    hard node budget a move (default 20 times the soft one)\n"
     "  --random-plies N  random plies of the opening, or one more (default 8)\n"
     "  --hash MB         each worker's table (default 16)\n"
+    "  --network FILE    the full search evaluates with this network (\"builtin\":\n"
+    "                    the program's own) rather than the hand-written terms\n"
     "  --report S        seconds between progress lines (default 60)\n";
 
 bool number_after(int &i, int argc, char **argv, long long *value) {
@@ -48,6 +51,10 @@ int main(int argc, char **argv) {
     long long hard = 0;
     for (int i = 2; i < argc; ++i) {
         const char *a = argv[i];
+        if (!std::strcmp(a, "--network") && i + 1 < argc) {
+            s.network = argv[++i];
+            continue;
+        }
         long long v = 0;
         if (!number_after(i, argc, argv, &v)) {
             std::fprintf(stderr, "vorn-datagen: %s needs a whole number\n%s", a, usage);
@@ -68,6 +75,12 @@ int main(int argc, char **argv) {
     }
     s.game.hard_nodes = hard > 0 ? hard : 20 * s.game.soft_nodes;
     if (s.game.hard_nodes < s.game.soft_nodes) s.game.hard_nodes = s.game.soft_nodes;
+    if (!s.network.empty() && s.network != "builtin") {
+        if (const char *fault = load_network_file(s.network.c_str())) {
+            std::fprintf(stderr, "vorn-datagen: the network %s is refused: %s\n", s.network.c_str(), fault);
+            return 2;
+        }
+    }
     mkdir(s.folder.c_str(), 0777);
     struct stat st;
     if (stat(s.folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {

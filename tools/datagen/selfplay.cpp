@@ -100,11 +100,13 @@ struct Streak {
 
 }  // namespace
 
-void prepare_selfplay(int hash_megabytes) {
+const char *prepare_selfplay(int hash_megabytes, const std::string &network) {
     init_hash_keys();
     set_hash_megabytes(hash_megabytes);
     search_mode = SEARCH_FULL;
     set_playing_strength(0);
+    set_network_evaluation(!network.empty());
+    return network.empty() ? nullptr : use_network_file(network == "builtin" ? "" : network.c_str());
 }
 
 GameOutcome play_selfplay_game(uint64_t seed, const GameSettings &settings,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "record.h"
@@ -33,8 +34,11 @@ struct GameOutcome {
     bool adjudicated;
 };
 
-// Once per process: the board's keys, the table, the full search.
-void prepare_selfplay(int hash_megabytes);
+// Once per process: the board's keys, the table, the full search and its
+// evaluation: the hand-written one for an empty `network`, the built-in
+// network for "builtin", else the network file it names. Returns nullptr,
+// or why the network file was refused.
+const char *prepare_selfplay(int hash_megabytes, const std::string &network = "");
 // Plays the game that `seed` names (the same seed plays the same game) and
 // appends its kept positions, results filled in, to `kept`.
 GameOutcome play_selfplay_game(uint64_t seed, const GameSettings &settings,

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "../../eval/nnue.h"
+
 namespace {
 
 volatile sig_atomic_t stop_requested = 0;
@@ -75,7 +77,10 @@ int run_worker(const RunSettings &s, int worker) {
         std::fprintf(stderr, "vorn-datagen: cannot write %s\n", data_path.c_str());
         return 1;
     }
-    prepare_selfplay(s.hash_megabytes);
+    if (const char *fault = prepare_selfplay(s.hash_megabytes, s.network)) {
+        std::fprintf(stderr, "vorn-datagen: the network %s is refused: %s\n", s.network.c_str(), fault);
+        return 1;
+    }
     std::vector<PositionRecord> kept;
     // A stop ends the run after the game under way, which is kept whole. A
     // worker's share of the target ends it at the first game that reaches
@@ -124,6 +129,26 @@ void report(const WorkerState &t, long long at_start, double seconds) {
     std::fflush(stdout);
 }
 
+// The FNV-1a hash of the network's bytes, in hexadecimal ("missing" for a
+// file that cannot be read).
+std::string network_fingerprint(const std::string &network) {
+    std::vector<unsigned char> bytes;
+    if (network == "builtin") {
+        uint64_t size;
+        const unsigned char *p = builtin_network_bytes(&size);
+        bytes.assign(p, p + size);
+    } else {
+        std::ifstream in(network, std::ios::binary);
+        if (!in) return "missing";
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char b : bytes) h = (h ^ b) * 0x100000001b3ull;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", (unsigned long long)h);
+    return text;
+}
+
 // The run's settings are kept in the folder: a resumed run must play the
 // same games, so a later start with other settings is refused.
 bool settings_agree(const RunSettings &s) {
@@ -133,7 +158,11 @@ bool settings_agree(const RunSettings &s) {
          << " hard_nodes " << g.hard_nodes << " random_plies " << g.random_plies << " opening_limit "
          << g.opening_limit << " win " << g.win_score << ' ' << g.win_plies << " draw "
          << g.draw_score << ' ' << g.draw_plies << ' ' << g.draw_from_ply << " max_plies "
-         << g.max_plies << " hash " << s.hash_megabytes << '\n';
+         << g.max_plies << " hash " << s.hash_megabytes;
+    // A run with a network names it and its bytes' hash (a run with the
+    // hand-written evaluation names none, as runs always did).
+    if (!s.network.empty()) text << " network " << s.network << ' ' << network_fingerprint(s.network);
+    text << '\n';
     std::string path = s.folder + "/run.txt";
     std::ifstream in(path);
     if (in) {

@@ -15,6 +15,9 @@ struct RunSettings {
     long long positions = 0;  // the run's target over all workers; 0: until stopped
     int report_seconds = 60;
     int hash_megabytes = 16;
+    // The full search's evaluation: empty for the hand-written one,
+    // "builtin" for the network built into the program, else a network file.
+    std::string network;
     GameSettings game;
 };
 
