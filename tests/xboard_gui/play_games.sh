@@ -191,6 +191,8 @@ match uci_ponder 420 1 -fUCI -adapterCommand "$(adapter uci_ponder)" \
 # VORN itself; UCI's default, so polyglot sends no option for it.
 uci_matches="$uci_matches uci_full"
 match full_incremental 240 2 $fast -firstOptions "Search=full"
+# The full search on four threads, as xboard's -smpCores sends "cores 4".
+match full_threads 240 2 $fast -firstOptions "Search=full" -smpCores 4
 match uci_full 420 1 -fUCI -adapterCommand "$(adapter uci_full)" \
   -tc 0:05 -inc 1 -autoCallFlag true
 uci_matches="$uci_matches uci_level"
@@ -204,7 +206,7 @@ bash "$here/fastchess.sh" "$vorn" "$out"; echo $? >"$work/fastchess.status"
 
 failed=0
 for name in incremental:2 search_time:1:1000 classical:1 setboard:2 level:2 ponder:2 \
-  uci_classical:1 uci_incremental:1 uci_ponder:1 uci_level:1 full_incremental:2 uci_full:1; do
+  uci_classical:1 uci_incremental:1 uci_ponder:1 uci_level:1 full_incremental:2 full_threads:2 uci_full:1; do
   IFS=: read -r name games move_ms <<<"$name"
   status=$(cat "$work/$name.status" 2>/dev/null || echo none)
   if [ "$status" != 0 ]; then
@@ -217,6 +219,8 @@ limits_judged || failed=1
 # The full-search matches ran the full search: the option reached VORN.
 grep -q 'option Search=full' "$out/full_incremental.debug" ||
   { echo "full_incremental: xboard never sent option Search=full"; failed=1; }
+grep -q 'cores 4' "$out/full_threads.debug" ||
+  { echo "full_threads: xboard never sent cores 4"; failed=1; }
 grep -q 'Engine->Adapter: option name Search type combo default full' "$out/uci_full.polyglot.log" ||
   { echo "uci_full: VORN did not offer the full search as UCI's default"; failed=1; }
 grep -q 'setoption name Search value classic' "$out/uci_classical.polyglot.log" ||
