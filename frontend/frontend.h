@@ -140,6 +140,11 @@ SearchResult choose_engine_move(const SearchLimits &limits, int post_mode);
 // What the protocol loop under way listens with during a search (see
 // SearchListener::poll); null at the console, which does not listen.
 extern int (*search_input_poll)();
+// What the protocol loop under way does with a searched move the moment
+// the search decides it, before the helper threads are joined (see
+// SearchListener::decided): XBoard sends it. Null: the loop sends the
+// move after choose_engine_move returns.
+extern void (*send_decided_move)(Move move);
 // The principal variation, each move after a blank, then the line end;
 // flushed.
 void print_pv();

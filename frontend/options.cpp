@@ -105,6 +105,11 @@ const char *use_threads(int count) {
     return nullptr;
 }
 
+const char *keep_move_overhead(int ms) {
+    set_move_overhead_ms(ms);
+    return nullptr;
+}
+
 const char *show_lines(int lines) {
     lines_wanted = lines;
     return nullptr;
@@ -130,6 +135,7 @@ constexpr EngineOption engine_options[] = {
     {"Search", OPTION_COMBO, SEARCH_CLASSIC, 0, 1, {"classic", "full"}, choose_search, SEARCH_FULL},
     {"Hash", OPTION_SPIN, HASH_DEFAULT_MB, 1, HASH_MAX_MB, {}, size_hash, SAME_DEFAULT, "memory"},
     {"Threads", OPTION_SPIN, 1, 1, MAX_SEARCH_THREADS, {}, use_threads, SAME_DEFAULT, "cores"},
+    {"Move Overhead", OPTION_SPIN, MOVE_OVERHEAD_DEFAULT_MS, 0, MOVE_OVERHEAD_MAX_MS, {}, keep_move_overhead},
     {"MultiPV", OPTION_SPIN, 1, 1, MAX_ROOT_LINES, {}, show_lines},
     {"UCI_LimitStrength", OPTION_CHECK, 0, 0, 1, {}, limit_to_strength},
     {"UCI_Elo", OPTION_SPIN, 1500, WEAKEST_ELO, STRONGEST_ELO, {}, choose_elo},

@@ -91,6 +91,25 @@ void print_xboard_thinking(int depth, int score) {
     for_each_depth_line(score, xboard_line);
 }
 
+namespace {
+
+int post_mode_in_search;
+
+// A move drawn below the best line is shown with its own line, before
+// the move itself goes out.
+void show_decision(const SearchResult &result) {
+    depth_reported = root_lines_depth;
+    if (post_mode_in_search == POST_CONSOLE)
+        for_line_played("The %d level plays %s (line %d):\n", console_line);
+    if (post_mode_in_search == POST_XBOARD)
+        for_line_played("# the %d level plays %s (line %d)\n", xboard_line);
+    if (send_decided_move != nullptr) send_decided_move(result.move);
+}
+
+}  // namespace
+
+void (*send_decided_move)(Move move) = nullptr;
+
 SearchResult choose_engine_move(const SearchLimits &limits, int post_mode) {
     int book_move = book_allowed() ? probe_book_telling() : -1;
     engine_move_from_book = book_move != -1;
@@ -99,17 +118,13 @@ SearchResult choose_engine_move(const SearchLimits &limits, int post_mode) {
         return SearchResult{pv_table[0][0], 0, 0, false};
     }
     forget_completed_line();
-    SearchListener how = {nullptr, note_completed_line, search_input_poll};
+    SearchListener how = {nullptr, note_completed_line, search_input_poll, show_decision};
     if (post_mode == POST_CONSOLE) {
         how.started = console_header;
         how.depth_done = console_depth;
     } else if (post_mode == POST_XBOARD) {
         how.depth_done = print_xboard_thinking;
     }
-    SearchResult result = search_engine_move(limits, how);
-    // A move drawn below the best line is shown with its own line.
-    depth_reported = root_lines_depth;
-    if (post_mode == POST_CONSOLE) for_line_played("The %d level plays %s (line %d):\n", console_line);
-    if (post_mode == POST_XBOARD) for_line_played("# the %d level plays %s (line %d)\n", xboard_line);
-    return result;
+    post_mode_in_search = post_mode;
+    return search_engine_move(limits, how);
 }

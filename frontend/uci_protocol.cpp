@@ -435,6 +435,8 @@ void report_no_move() {
     send("\n");
 }
 
+void report_decision(const SearchResult &result);
+
 Move search_move(const GoRequest &go) {
     if (!has_legal_move()) {
         report_no_move();
@@ -447,14 +449,11 @@ Move search_move(const GoRequest &go) {
         print_unsearched_move(book_move, false);
         return book_move;
     }
-    SearchListener how = {nullptr, print_info, search_poll};
+    SearchListener how = {nullptr, print_info, search_poll, report_decision};
     reported_move = NO_MOVE;
     move_shown = NO_MOVE;
     search.limits.lines = lines_wanted;
     Move move = search_engine_move(search.limits, how).move;
-    depth_reported = root_lines_depth;
-    for_line_played("info string the %d level plays %s (line %d)\n", print_info_line);
-    report_move_played(move);
     ply = 0;
     generate_moves();  // the search reordered the ply-0 list
     return move;
@@ -481,6 +480,27 @@ void print_bestmove(Move move) {
     std::printf("bestmove %s", move_to_text(move));
     if (!is_empty_move(reply)) std::printf(" ponder %s", move_to_text(reply));
     send("\n");
+}
+
+// Whether bestmove may go out as soon as the search has decided: the go
+// waits for no stop (or the stop came), and does not start again.
+bool bestmove_due() {
+    return !search.quit && !search.restart &&
+           (search.stopped || !(search.infinite || search.pondering));
+}
+
+bool bestmove_sent;
+
+// The search's decision, before its helper threads are joined: the line of
+// the move played and, when nothing is left to wait for, the bestmove, so
+// that no helper still coming to a stop holds the move back.
+void report_decision(const SearchResult &result) {
+    depth_reported = root_lines_depth;
+    for_line_played("info string the %d level plays %s (line %d)\n", print_info_line);
+    report_move_played(result.move);
+    if (!bestmove_due()) return;
+    print_bestmove(result.move);
+    bestmove_sent = true;
 }
 
 // go perft N: the move tree counted by root move, as vorn-perft counts it.
@@ -510,11 +530,12 @@ void cmd_go(const Words &words) {
     set_analysis_search(search.infinite && !search.pondering);
     do {
         search.restart = false;
+        bestmove_sent = false;
         move = search_move(go);
         wait_for_stop();
     } while (search.restart && !search.quit);
     set_analysis_search(false);
-    if (search.quit) return;
+    if (search.quit || bestmove_sent) return;
     print_bestmove(move);
 }
 

@@ -654,6 +654,24 @@ enum class Ponder { Off, Pondering, Hit };
 Ponder ponder_state = Ponder::Off;
 Move expected_move;
 
+// The engine's move goes to the GUI the moment the search decides it, so
+// that no helper thread still coming to a stop holds it back, unless a
+// line ended the search without a move.
+bool move_sent = false;
+
+void send_engine_move(Move m) {
+    if (search_end == Ended::Line || search_end == Ended::Quit || is_empty_move(m)) return;
+    std::printf("move %s\n", xboard_move_text(m));
+    std::fflush(stdout);
+    move_sent = true;
+}
+
+// A ponder search has a move to send only once the GUI played the reply
+// it pondered on.
+void send_move_after_hit(const SearchResult &result) {
+    if (ponder_state == Ponder::Hit) send_engine_move(result.move);
+}
+
 // The line starts with the expected move: exactly as VORN writes it (in
 // Chess960 castling also as O-O or O-O-O), or with the queen's letter left
 // out or in capitals.
@@ -767,9 +785,10 @@ bool ponder(Move reply, Move *move) {
     pondering.lines = lines_wanted;
     ponder_state = Ponder::Pondering;
     search_end = Ended::Not;
-    SearchListener how = {nullptr, note_completed_line, ponder_poll};
+    SearchListener how = {nullptr, note_completed_line, ponder_poll, send_move_after_hit};
     if (post_mode == POST_XBOARD) how.depth_done = print_xboard_thinking;
     forget_completed_line();
+    move_sent = false;
     search_engine_move(pondering, how);
     wait_for_ponder_line();
     bool hit = ponder_state == Ponder::Hit;
@@ -788,7 +807,10 @@ bool ponder(Move reply, Move *move) {
 // next move.
 void engine_turn() {
     search_end = Ended::Not;
+    move_sent = false;
+    send_decided_move = send_engine_move;
     Move m = choose_game_move(move_limits(), post_mode);
+    send_decided_move = nullptr;
     bool from_book = engine_move_from_book != 0;
     for (;;) {
         if (search_end == Ended::Line || search_end == Ended::Quit) return;
@@ -797,7 +819,7 @@ void engine_turn() {
             return;
         }
         Move reply = from_book ? NO_MOVE : expected_reply(m);
-        std::printf("move %s\n", xboard_move_text(m));
+        if (!move_sent) std::printf("move %s\n", xboard_move_text(m));
         play_game_move(m);
         if (!ponder_allowed || !ponder(reply, &m)) return;
         from_book = false;

@@ -310,11 +310,16 @@ SearchResult search_engine_move(const SearchLimits &given, const SearchListener 
             while (ply != 0) unmake_move();
         end_abandoned_lines();
     }
-    if (helpers_ran) stop_helpers();
+    // The helpers hear the stop while the main thread decides and the
+    // front end sends the move; they are joined only after that.
+    if (helpers_ran) tell_helpers_to_stop();
     play_at_strength();
     if (is_empty_move(pv_table[0][0])) fall_back_to_ordered_move();
+    SearchResult result{pv_table[0][0], root_score, root_lines_depth, aborted};
+    if (how.decided != nullptr) how.decided(result);
+    if (helpers_ran) wait_for_helpers_to_stop();
     listener = &no_listener;
-    return SearchResult{pv_table[0][0], root_score, root_lines_depth, aborted};
+    return result;
 }
 
 bool put_search_on_clock(const SearchLimits &given) {

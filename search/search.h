@@ -30,15 +30,6 @@ void check_time();
 // ---- the move choice (driver.cpp) ----
 extern PER_THREAD int search_depth;  // the depth being searched now
 
-// How a front end follows and steers a search. Any member may be null.
-struct SearchListener {
-    void (*started)();                         // before depth 1
-    void (*depth_done)(int depth, int score);  // after each completed depth
-    // At every clock poll (every 1024 nodes): nonzero ends the search just
-    // as the clock running out would.
-    int (*poll)();
-};
-
 // What a search found: the move (also in pv_table[0][0]; the empty move
 // when the side to move has no legal move), its score, the depth last
 // completed, and whether the search was abandoned (by its limits or the
@@ -48,6 +39,22 @@ struct SearchResult {
     int score;
     int depth;
     bool aborted;
+};
+
+// How a front end follows and steers a search. Any member may be null.
+struct SearchListener {
+    void (*started)();                         // before depth 1
+    void (*depth_done)(int depth, int score);  // after each completed depth
+    // At every clock poll (every 1024 nodes): nonzero ends the search just
+    // as the clock running out would.
+    int (*poll)();
+    // The decision, on the main thread the moment it is made, while the
+    // helper threads are still coming to a stop: a front end sends the
+    // move here, so that a helper waiting for a core cannot hold it back
+    // from the clock. It may print and look at the position, but change
+    // nothing a helper reads (options, the rules of the game, the
+    // network); the search joins every helper before it returns.
+    void (*decided)(const SearchResult &result) = nullptr;
 };
 
 // Iterative deepening of the current position under `limits`, without

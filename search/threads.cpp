@@ -140,13 +140,12 @@ void start_helpers(const SearchLimits &limits) {
     hand_out(Task::Search);
 }
 
-// The main thread waits: a helper still running would read what the front
-// end may change once the move is out (the castling rules of a new
-// position, the network, the options).
-void stop_helpers() {
-    pool.stop.store(true, std::memory_order_relaxed);
-    wait_for_helpers();
-}
+void tell_helpers_to_stop() { pool.stop.store(true, std::memory_order_relaxed); }
+
+// The main thread waits before the front end reads its next line: a
+// helper still running would read what the front end may then change (the
+// castling rules of a new position, the network, the options).
+void wait_for_helpers_to_stop() { wait_for_helpers(); }
 
 bool helper_should_stop(int64_t nodes) {
     pool.helpers[helper_index]->nodes.store(nodes, std::memory_order_relaxed);

@@ -27,8 +27,10 @@ bool on_helper_thread();
 // The main thread hands the position on the board and `limits` to every
 // helper and sets them searching.
 void start_helpers(const SearchLimits &limits);
-// Tells the helpers to stop and waits until every one has.
-void stop_helpers();
+// Tells the helpers to stop, without waiting.
+void tell_helpers_to_stop();
+// Waits until every helper has stopped.
+void wait_for_helpers_to_stop();
 // A helper's poll: it publishes its node count, and is told whether to stop.
 bool helper_should_stop(int64_t nodes);
 // The nodes the helpers of this search have published.

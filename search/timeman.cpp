@@ -49,26 +49,39 @@ TimeBudget full_clock_budget(const GameClock &clock) {
     return TimeBudget{int(hard), int(soft), true};
 }
 
-TimeBudget uci_budget(const SearchLimits &limits, bool full) {
-    const GameClock &clock = limits.clock;
-    bool move_time = limits.move_time_ms != NO_TIME_LIMIT_MS;
+TimeBudget uci_budget(const GameClock &clock, int move_time_ms, bool full) {
+    bool move_time = move_time_ms != NO_TIME_LIMIT_MS;
     // A movetime is a fixed budget in the full search too.
     if (full && clock.known && !move_time) return full_clock_budget(clock);
     int ms = NO_TIME_LIMIT_MS;
     if (clock.known) ms = uci_clock_budget_ms(clock.left_ms, clock.increment_ms, clock.moves_to_go);
-    if (move_time && limits.move_time_ms < ms) ms = limits.move_time_ms;
+    if (move_time && move_time_ms < ms) ms = move_time_ms;
     return fixed_budget(ms);
 }
 
-TimeBudget xboard_budget(const SearchLimits &limits, bool full) {
-    int ms = limits.move_time_ms;
+TimeBudget xboard_budget(const GameClock &clock, int move_time_ms, bool full) {
+    int ms = move_time_ms;
     if (ms != NO_TIME_LIMIT_MS) {
         if (ms > 2 * ST_FLAG_MARGIN_MS) ms -= ST_FLAG_MARGIN_MS;
         return fixed_budget(ms);
     }
-    if (!limits.clock.known) return fixed_budget(NO_TIME_LIMIT_MS);
-    if (full) return full_clock_budget(limits.clock);
-    return fixed_budget(saturate(limits.clock.left_ms / 30));  // a thirtieth of the clock
+    if (!clock.known) return fixed_budget(NO_TIME_LIMIT_MS);
+    if (full) return full_clock_budget(clock);
+    return fixed_budget(saturate(clock.left_ms / 30));  // a thirtieth of the clock
+}
+
+int move_overhead_ms = MOVE_OVERHEAD_DEFAULT_MS;
+
+// The time a GUI gives, as the rules see it: the move overhead less, from
+// the clock and from a fixed time a move alike.
+int less_overhead(int move_time_ms) {
+    if (move_time_ms == NO_TIME_LIMIT_MS) return move_time_ms;
+    return saturate((long long)move_time_ms - move_overhead_ms);
+}
+
+GameClock less_overhead(GameClock clock) {
+    clock.left_ms -= move_overhead_ms;
+    return clock;
 }
 
 }  // namespace
@@ -86,13 +99,17 @@ TimeBudget plan_budget(const SearchLimits &limits, int mode) {
     bool full = mode == SEARCH_FULL;
     switch (limits.rules) {
     case TimeRules::Uci:
-        return uci_budget(limits, full);
+        return uci_budget(less_overhead(limits.clock), less_overhead(limits.move_time_ms), full);
     case TimeRules::XBoard:
-        return xboard_budget(limits, full);
+        return xboard_budget(less_overhead(limits.clock), less_overhead(limits.move_time_ms), full);
     case TimeRules::Console:
-        break;
+        break;  // the console's time a move is the user's own, with no GUI to lose time in
     }
     return fixed_budget(limits.move_time_ms);
+}
+
+void set_move_overhead_ms(int ms) {
+    move_overhead_ms = ms < 0 ? 0 : ms > MOVE_OVERHEAD_MAX_MS ? MOVE_OVERHEAD_MAX_MS : ms;
 }
 
 namespace {

@@ -34,6 +34,16 @@ struct TimeBudget {
 // search does.
 TimeBudget plan_budget(const SearchLimits &limits, int mode);
 
+// Move Overhead: the milliseconds each move is said to lose outside the
+// engine (a slow GUI or network, a crowded machine), kept in hand on top
+// of the margins of every rule: the GUI's clock and its fixed time a move
+// (XBoard "st", UCI movetime) count as that much shorter. The console's
+// time a move is left as given. At the default, 0, every budget is what
+// the rules alone give.
+constexpr int MOVE_OVERHEAD_DEFAULT_MS = 0;
+constexpr int MOVE_OVERHEAD_MAX_MS = 5000;
+void set_move_overhead_ms(int ms);
+
 // The UCI clock rule of the classic search: a thirtieth of the time left
 // plus the increment, at most the time left over the moves to go (when
 // given, > 0), never more than the time left less the safety margin for

@@ -66,6 +66,19 @@ std::string root_line() {
     return line;
 }
 
+SearchLimits timed_limits(TimeRules rules, int move_time_ms, const GameClock &clock) {
+    SearchLimits limits;
+    limits.rules = rules;
+    limits.move_time_ms = move_time_ms;
+    limits.clock = clock;
+    return limits;
+}
+
+std::string trace_of(const SearchLimits &l) {
+    return std::to_string(int(l.rules)) + " " + std::to_string(l.move_time_ms) + " " +
+           std::to_string(l.clock.left_ms);
+}
+
 // Each protocol's rule for the time a move, in both searches: the hard
 // limit (the soft one, where there is one, is checked by the full search
 // after each depth).
@@ -106,12 +119,9 @@ TEST(TimeRules, EachProtocolsRuleGivesTheBudget) {
         {TimeRules::XBoard, 3000, true, 60000, 0, 0, true, NONE, NONE, false},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::to_string(int(c.rules)) + " " + std::to_string(c.move_time_ms) + " " +
-                     std::to_string(c.left_ms));
-        SearchLimits limits;
-        limits.rules = c.rules;
-        limits.move_time_ms = c.move_time_ms;
-        limits.clock = GameClock{c.clock, c.left_ms, c.increment_ms, c.moves_to_go};
+        SearchLimits limits = timed_limits(c.rules, c.move_time_ms,
+                                           GameClock{c.clock, c.left_ms, c.increment_ms, c.moves_to_go});
+        SCOPED_TRACE(trace_of(limits));
         limits.infinite = c.infinite;
         EXPECT_EQ(plan_budget(limits, SEARCH_CLASSIC).hard_ms, c.classic_ms);
         EXPECT_FALSE(plan_budget(limits, SEARCH_CLASSIC).soft);
@@ -123,6 +133,38 @@ TEST(TimeRules, EachProtocolsRuleGivesTheBudget) {
         limits.ponder = true;  // no clock until the ponder hit
         EXPECT_EQ(plan_budget(limits, SEARCH_FULL).hard_ms, NONE);
     }
+}
+
+// Move Overhead keeps that much more in hand on every time a GUI enforces
+// (its clock and its fixed time a move, both protocols, both searches),
+// and none on the console's; at its default every budget is as above.
+TEST(TimeRules, MoveOverheadComesOffEveryGuisTime) {
+    struct Case {
+        TimeRules rules;
+        int move_time_ms;
+        bool clock;
+        long long left_ms;
+        int increment_ms;
+        int classic_ms, full_ms;
+    } cases[] = {
+        {TimeRules::XBoard, 10000, false, 0, 0, 9750, 9750},
+        {TimeRules::XBoard, NO_TIME_LIMIT_MS, true, 30000, 0, 993, 5356},
+        {TimeRules::Uci, NO_TIME_LIMIT_MS, true, 60000, 1000, 2993, 13756},
+        {TimeRules::Uci, 500, false, 0, 0, 300, 300},
+        {TimeRules::Uci, 150, false, 0, 0, -50, -50},  // nothing left: the first poll ends it
+        {TimeRules::Console, 5000, false, 0, 0, 5000, 5000},
+    };
+    std::string why;
+    ASSERT_TRUE(set_engine_option("move overhead", "200", &why)) << why;
+    for (const Case &c : cases) {
+        SearchLimits limits = timed_limits(c.rules, c.move_time_ms, GameClock{c.clock, c.left_ms, c.increment_ms, 0});
+        SCOPED_TRACE(trace_of(limits));
+        EXPECT_EQ(plan_budget(limits, SEARCH_CLASSIC).hard_ms, c.classic_ms);
+        EXPECT_EQ(plan_budget(limits, SEARCH_FULL).hard_ms, c.full_ms);
+    }
+    EXPECT_FALSE(set_engine_option("Move Overhead", "5001", &why));
+    reset_engine_options();
+    EXPECT_EQ(plan_budget(timed_limits(TimeRules::XBoard, 10000, GameClock{}), SEARCH_CLASSIC).hard_ms, 9950);
 }
 
 TEST(Clock, ElapsedTimeSurvivesTheWrap) {

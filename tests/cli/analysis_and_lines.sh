@@ -3,7 +3,8 @@
 # lines starts it again; several lines keep to the clock of one. Both
 # protocols, both searches, through a pipe as a GUI talks. The move times
 # are checked against the hard limit of the clock rule; bounds are
-# generous; VORN_THREADS sets the full search's threads (1 by default).
+# generous; VORN_THREADS sets the full search's threads (1 by default),
+# VORN_SEARCH the one search to run (both by default).
 # Usage: analysis_and_lines.sh VORN
 set -u
 source "$(dirname "$0")/lib/pipe_session.sh"
@@ -33,7 +34,7 @@ uci_session() {
 # The first number of the last line matching RE.
 last_number() { grep -E -- "$1" "$session_dir/out" | tail -n 1 | sed -E "s/$2/\\1/"; }
 
-for search in classic full; do
+for search in ${VORN_SEARCH:-classic full}; do
   echo "--- the $search search"
 
   # XBoard: a game clock of 3 s, then analysis: after 2.5 s the status
@@ -95,7 +96,7 @@ done
 # the classic search's thirtieth, 333 ms in XBoard, 433 ms with the
 # increment in UCI), with room for the pipe and a loaded machine.
 slack=$((300 * slow))
-for search in classic full; do
+for search in ${VORN_SEARCH:-classic full}; do
   for lines in 1 3 6; do
     hard=2092
     [ $search = classic ] && hard=433

@@ -6,7 +6,9 @@
 # a client's analysis session leaves no process behind; pondering in both
 # protocols waits for the GUI and then keeps to the clock. Bounds are
 # generous; VORN_THREADS sets the threads the full search runs on (1 by
-# default). Usage: stop_when_told.sh VORN
+# default), VORN_SEARCH the one search to run (by default UCI's sessions
+# run the full search, XBoard's the classic one, and pondering both).
+# Usage: stop_when_told.sh VORN
 set -u
 source "$(dirname "$0")/lib/pipe_session.sh"
 vorn=$(realpath "$1")
@@ -16,6 +18,7 @@ uci_session() {
   start_session "$vorn"
   send uci
   wait_for '^uciok$' 10 || fail "no uciok"
+  send "setoption name Search value ${VORN_SEARCH:-full}"
   send "setoption name Threads value ${VORN_THREADS:-1}"
 }
 
@@ -24,6 +27,7 @@ xboard_session() {
   send xboard
   send "protover 2"
   wait_for 'done=1' 10 || fail "no feature line"
+  send "option Search=${VORN_SEARCH:-classic}"
   send "cores ${VORN_THREADS:-1}"
 }
 
@@ -129,7 +133,7 @@ wait_exit $prompt && echo "force, exit, quit after st 120000: ended after $waite
 # the go's time counted from the ponderhit (the classic search: a thirtieth
 # of 30 s; the full search: its own budget from the clock, at most its hard
 # limit of some 5 s); stop after a miss answers at once.
-for search in classic full; do
+for search in ${VORN_SEARCH:-classic full}; do
   uci_session
   send "setoption name Ponder value true"
   send "setoption name Search value $search"

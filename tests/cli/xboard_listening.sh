@@ -3,7 +3,8 @@
 # GUI talks: "?" ends a long search at once, "ping" waits for the move,
 # analysis takes moves, undo, setboard, "." and exit as they come, quit and
 # the end of input end an analysis at once, and "st" outlasts the "time"
-# sent before a move. Bounds are generous. Usage: xboard_listening.sh VORN
+# sent before a move. Bounds are generous; VORN_THREADS sets the full
+# search's threads (1 by default). Usage: xboard_listening.sh VORN
 set -u
 # Every session runs twice: with the classic search, then with the full one.
 if [ -z "${VORN_SEARCH:-}" ]; then
@@ -20,6 +21,7 @@ xboard_session() {
   send "protover 2"
   wait_for '^feature ' || fail "no feature line"
   send "option Search=$VORN_SEARCH"
+  send "cores ${VORN_THREADS:-1}"
 }
 
 # Move now during a search of 100 seconds; a ping sent during a search is
