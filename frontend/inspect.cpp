@@ -82,9 +82,8 @@ void print_evaluation_report() {
     notice_square_writes();
     std::printf("Network evaluation: ");
     say_pawns(white * nnue_evaluate_position());
-    bool in_use = use_network && playing_elo == 0;
     std::printf(" (White's view); the full search evaluates with the %s\n",
-                in_use ? "network" : "hand-written terms");
+                network_in_force() ? "network" : "hand-written terms");
     std::fflush(stdout);
 }
 

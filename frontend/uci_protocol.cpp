@@ -41,7 +41,6 @@
 
 #include "../board/board.h"
 #include "../book/book.h"
-#include "../eval/eval.h"
 #include "../eval/score.h"
 #include "../search/search.h"
 #include "frontend.h"
@@ -300,13 +299,14 @@ void print_info(int depth, int score) {
 }
 
 // A move no search gave (the book's, or one played with no time to search
-// a depth): an info line of depth 0 with the static score, and the counts
-// of the search that did not finish a depth, if one ran.
+// a depth): an info line of depth 0 with the static score of the search in
+// force, and the counts of the search that did not finish a depth, if one
+// ran.
 void print_unsearched_move(Move move, bool searched) {
     long long ms = searched ? search_elapsed_ms() : 0;
     long long nodes = searched ? search_nodes() : 0;
     std::printf("info depth 0");
-    print_score(evaluate());
+    print_score(static_score_in_force());
     std::printf(" nodes %lld time %lld nps %lld pv", nodes, ms, ms > 0 ? nodes * 1000 / ms : 0);
     std::printf(" %s\n", move_to_text(move));
     std::fflush(stdout);

@@ -1,6 +1,8 @@
 // The choice of the full search's evaluation and of the network.
 #include "accumulators.h"
 
+#include "../board/board.h"
+#include "../eval/eval.h"
 #include "search.h"
 
 bool use_network = false;
@@ -19,4 +21,13 @@ const char *use_network_file(const char *path) {
     return fault;
 }
 
-void decide_evaluation() { network_in_use = use_network && playing_elo == 0; }
+bool network_in_force() { return use_network && playing_elo == 0; }
+
+void decide_evaluation() { network_in_use = network_in_force(); }
+
+int static_score_in_force() {
+    if (search_mode_in_force() == SEARCH_CLASSIC) return evaluate();
+    if (!network_in_force()) return evaluate_full();
+    notice_square_writes();  // the network reads the board as make and unmake left it
+    return nnue_evaluate_position();
+}

@@ -124,6 +124,14 @@ void set_network_evaluation(bool on);
 // program); nullptr when it is in use, else why it was refused, and the
 // network before it stays.
 const char *use_network_file(const char *path);
+// Whether the full search evaluates with the network now: use_network, at
+// full strength.
+bool network_in_force();
+// The static score of the position on the board by the evaluation of the
+// search in force (the classic one, the full one, or the network), from
+// the side to move's view: what a front end shows for a move that no
+// search gave (a book move).
+int static_score_in_force();
 
 // A new game: the table, the move-order histories and the evaluation
 // cache are emptied (each by its owner), so that nothing of the last game
