@@ -150,7 +150,7 @@ constexpr EngineOption engine_options[] = {
     {"UCI_ShowWDL", OPTION_CHECK, 0, 0, 1, {}, show_win_draw_loss},
 #ifdef VORN_TUNE_SEARCH
 // A tuning build offers every parameter of the full search's table.
-#define VORN_PARAMETER_OPTION(name, value, least, most) \
+#define VORN_PARAMETER_OPTION(name, value, least, most, step) \
     {#name, OPTION_SPIN, value, least, most, {}, [](int v) -> const char * { return name = v, nullptr; }},
     FULL_SEARCH_PARAMETERS(VORN_PARAMETER_OPTION)
 #undef VORN_PARAMETER_OPTION

@@ -47,12 +47,11 @@ constexpr int ORDER_GOOD_CAPTURE = 1 << 29;
 constexpr int ORDER_KILLER = 1 << 28;
 constexpr int ORDER_BAD_CAPTURE = -(1 << 28);
 constexpr int HISTORY_MAX = 16384;
-constexpr int HISTORY_BONUS_MAX = 2048;  // the most one cut-off adds to a move's history
-// The margins, reductions and their depths are in parameters.h.
+// The margins, reductions, history steps and their depths are in
+// parameters.h.
 constexpr int VERIFY_DEPTH = 6;  // null-move cuts from here on may be verified
 constexpr int ALWAYS_VERIFY_DEPTH = 12;  // and from here on always are
 constexpr int SINGULAR_CUT = -100;
-constexpr int DOUBLE_LIMIT = 5;    // double extensions in one line
 constexpr int CAPTURE_HISTORY_MAX = 8192;
 
 // The nodes the root's best move took, the last time one took the lead.
@@ -282,7 +281,7 @@ void adjust_capture_history(Move m, int bonus) {
 // it lose.
 void reward_captures(Move m, int depth, const Move *tried, int tried_count) {
     if (!use_capture_history) return;
-    int bonus = depth * depth < CAPTURE_HISTORY_MAX / 2 ? depth * depth : CAPTURE_HISTORY_MAX / 2;
+    int bonus = depth * depth < CAPTURE_BONUS_MAX ? depth * depth : CAPTURE_BONUS_MAX;
     if (!is_quiet(m)) adjust_capture_history(m, bonus);
     for (int i = 0; i < tried_count; ++i)
         if (!same_move(tried[i], m)) adjust_capture_history(tried[i], -bonus);
@@ -296,7 +295,7 @@ void adjust_history(Move m, int bonus, FollowUpTable *reply, FollowUpTable *foll
 }
 
 void reward_quiet(Move m, int depth, const Move *tried, int tried_count) {
-    int bonus = 16 * depth * depth + 32 * depth;
+    int bonus = HISTORY_BONUS_SQUARE * depth * depth + HISTORY_BONUS_LINEAR * depth;
     if (bonus > HISTORY_BONUS_MAX) bonus = HISTORY_BONUS_MAX;
     FollowUpTable *reply = follow_up_after(ply), *follow = follow_up_after(ply - 1);
     adjust_history(m, bonus, reply, follow);
@@ -533,7 +532,8 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed);
 int probcut(int beta, int depth, int static_eval, const TableEntry *entry) {
     int cut_beta = beta + PROBCUT_MARGIN;
     // The table already says a search this deep stays below.
-    if (entry != nullptr && entry->depth >= depth - 3 &&
+    int stored_depth = depth - PROBCUT_REDUCTION + 1;  // of the node after a capture
+    if (entry != nullptr && entry->depth >= stored_depth &&
         tt_score_out(entry->score, ply) < cut_beta && (tt_bound(*entry) & BOUND_UPPER) != 0)
         return -INFINITE_SCORE;
     generate_captures();
@@ -546,10 +546,11 @@ int probcut(int beta, int depth, int static_eval, const TableEntry *entry) {
         plies[ply].doubled = plies[ply - 1].doubled;
         bool gives_check = in_check_now();
         int x = -quiescence_full(-cut_beta, -cut_beta + 1);
-        if (x >= cut_beta) x = -search(-cut_beta, -cut_beta + 1, depth - 4, gives_check, true);
+        if (x >= cut_beta)
+            x = -search(-cut_beta, -cut_beta + 1, depth - PROBCUT_REDUCTION, gives_check, true);
         take_back();
         if (x >= cut_beta) {
-            if (use_table) tt_store(plies[ply].key, m, tt_score_in(x, ply), depth - 3, BOUND_LOWER);
+            if (use_table) tt_store(plies[ply].key, m, tt_score_in(x, ply), stored_depth, BOUND_LOWER);
             return x;
         }
     }
@@ -559,7 +560,7 @@ int probcut(int beta, int depth, int static_eval, const TableEntry *entry) {
 // Passes the turn and searches the reply at a reduced depth with a null
 // window at beta: when even that fails high, the node is cut.
 bool null_move_cuts(int beta, int depth, int static_eval) {
-    int r = NULL_REDUCTION + depth / NULL_DEPTH_DIVISOR + (static_eval - beta > NULL_EVAL_MARGIN ? 1 : 0);
+    int r = NULL_REDUCTION + depth * NULL_DEPTH_SHARE / 256 + (static_eval - beta > NULL_EVAL_MARGIN ? 1 : 0);
     play_null();
     int x = -search(-beta, -beta + 1, depth - 1 - r, false, false);
     take_back_null();
@@ -584,7 +585,7 @@ int singular_extension(int beta, int depth, bool pv_node, bool in_check, bool ex
         return 0;
     int stored = tt_score_out(entry->score, ply);
     if (stored >= MATE_BOUND || stored <= -MATE_BOUND) return 0;
-    int singular_beta = stored - SINGULAR_MARGIN * depth;
+    int singular_beta = stored - SINGULAR_MARGIN * depth / 16;
     plies[ply].excluded = table_move;
     int x = search(singular_beta - 1, singular_beta, (depth - 1) / 2, false, false);
     plies[ply].excluded = NO_MOVE;
@@ -638,7 +639,7 @@ int late_move_reduction(int depth, int legal, int order, bool pv_node, bool tabl
 bool late_quiet_hopeless(int depth, bool pv_node, int quiet_count, int order) {
     if (!use_futility || depth > LATE_PRUNING_DEPTH) return false;
     int enough = LATE_PRUNING_BASE + depth * depth;
-    if (!pv_node) enough = enough * 2 / 3;
+    if (!pv_node) enough = enough * LATE_PRUNING_SHARE / 100;
     if (quiet_count > enough) return true;
     return use_quiet_order && depth <= HISTORY_PRUNING_DEPTH && order < -HISTORY_PRUNING_STEP * depth;
 }
@@ -690,7 +691,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
     // A node the table knows nothing of is new to the search, its move
     // order a guess: it is searched a ply less, and the next visit orders
     // by what this one found.
-    if (use_unknown_reduction && !full_width_search && !excluding && depth >= 4 &&
+    if (use_unknown_reduction && !full_width_search && !excluding && depth >= UNKNOWN_REDUCTION_DEPTH &&
         is_empty_move(table_move))
         --depth;
     int estimate = in_check ? static_eval : table_estimate(static_eval, entry);
@@ -770,7 +771,7 @@ int search(int alpha, int beta, int depth, bool in_check, bool null_allowed) {
         if (legal == 1) {
             x = -search(-beta, -alpha, next_depth, gives_check, true);
         } else {
-            if (use_reductions && !full_width_search && depth >= 3 && !in_check && !gives_check &&
+            if (use_reductions && !full_width_search && depth >= REDUCTION_DEPTH && !in_check && !gives_check &&
                 (quiet || order < 0))
                 reduction = late_move_reduction(depth, legal, order, pv_node, table_capture, improving);
             x = -search(-alpha - 1, -alpha, next_depth - reduction, gives_check, true);
@@ -862,7 +863,8 @@ PER_THREAD FirstPass first_pass;
 int search_root_window(int depth, int line_number) {
     pv_length[0] = 0;
     bool in_check = root_in_check;
-    if (!use_aspiration || line_number > 0 || depth < 5 || last_score > MATE_BOUND || last_score < -MATE_BOUND)
+    if (!use_aspiration || line_number > 0 || depth < ASPIRATION_DEPTH || last_score > MATE_BOUND ||
+        last_score < -MATE_BOUND)
         return search(-INFINITE_SCORE, INFINITE_SCORE, depth, in_check, false);
     int delta = ASPIRATION_DELTA;
     int alpha = last_score - delta, beta = last_score + delta;

@@ -3,7 +3,7 @@
 #include "parameters.h"
 
 #ifdef VORN_TUNE_SEARCH
-#define VORN_DEFINE_PARAMETER(name, value, least, most) int name = value;
+#define VORN_DEFINE_PARAMETER(name, value, least, most, step) int name = value;
 FULL_SEARCH_PARAMETERS(VORN_DEFINE_PARAMETER)
 #undef VORN_DEFINE_PARAMETER
 #endif

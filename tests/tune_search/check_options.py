@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""A tuning build's options against the parameter table: every row of
+search/parameters.h, as the tuner (tools/tune/spsa.py) reads it, is a spin
+option of the build with the row's default and range, and no other option
+of the build is a parameter's; a value set by its option changes the
+search's tree, and the table's value set again restores it (the
+reductions' table is remade before each search).
+
+    check_options.py BUILD-TUNE/vorn"""
+import importlib.util
+import os
+import re
+import subprocess
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+spec = importlib.util.spec_from_file_location("spsa", os.path.join(ROOT, "tools", "tune", "spsa.py"))
+spsa = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(spsa)
+
+
+def session(vorn, lines):
+    return subprocess.run([vorn], input="\n".join(lines) + "\n", capture_output=True,
+                          text=True, timeout=120).stdout
+
+
+def nodes_to_depth(vorn, searches, depth=11):
+    """The nodes of UCI searches to the depth in one session, each after a
+    new game and its (name, value) settings."""
+    found = []
+    with subprocess.Popen([vorn], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True) as p:
+        p.stdin.write("uci\nsetoption name OwnBook value false\n")
+        for settings in searches:
+            lines = ["ucinewgame"] + [f"setoption name {n} value {v}" for n, v in settings]
+            lines += ["position startpos moves e2e4 e7e5 g1f3", f"go depth {depth}"]
+            p.stdin.write("\n".join(lines) + "\n")
+            p.stdin.flush()
+            # The search runs while input is read: the next only after its move.
+            nodes = None
+            for line in p.stdout:
+                m = re.match(rf"info depth {depth} .*? nodes (\d+)", line)
+                nodes = int(m[1]) if m else nodes
+                if line.startswith("bestmove"):
+                    break
+            found.append(nodes)
+        p.stdin.write("quit\n")
+        p.stdin.close()
+    return found
+
+
+def main():
+    vorn = sys.argv[1]
+    header = os.path.join(ROOT, "search", "parameters.h")
+    table = spsa.read_table(header)
+    with open(header) as f:
+        rows = len(re.findall(r"^\s*X\([A-Z]", f.read(), re.M))
+    faults = []
+    if len(table) != rows:
+        faults.append(f"the tuner reads {len(table)} of the table's {rows} rows")
+    offered = dict((m[0], tuple(map(int, m[1:]))) for m in re.findall(
+        r"^option name (\S+) type spin default (-?\d+) min (-?\d+) max (-?\d+)$",
+        session(vorn, ["uci", "quit"]), re.M))
+    for name, (value, least, most, step) in table.items():
+        if not least <= value <= most or step <= 0:
+            faults.append(f"{name}: value {value}, range {least}..{most}, step {step}")
+        if offered.get(name) != (value, least, most):
+            faults.append(f"{name}: the build offers {offered.get(name)}, the table {value, least, most}")
+    stray = [n for n in offered if re.fullmatch(r"[A-Z0-9]+(_[A-Z0-9]+)+", n) and n not in table]
+    if stray:
+        faults.append(f"options named like parameters but not in the table: {stray}")
+    if faults:
+        sys.exit("\n".join(faults))
+    print(f"tuning build: the table's {rows} parameters offered as the tuner reads them")
+
+    # A reduction (read through the table made before the search) and a margin.
+    for name, other in (("LMR_BASE", 120), ("FUTILITY_MARGIN", 150)):
+        default, changed, restored = nodes_to_depth(vorn, [[], [(name, other)], [(name, table[name][0])]])
+        if changed == default or restored != default:
+            sys.exit(f"{name}: {default} nodes at the table's value, {changed} at {other}, "
+                     f"{restored} when set back")
+    print(f"tuning build: options change the tree and restore it ({default} nodes)")
+
+
+if __name__ == "__main__":
+    main()
