@@ -18,7 +18,7 @@
 constexpr int NNUE_FEATURES = 768;
 // A build for an experiment may choose another hidden size (a multiple of
 // 32, for the vector paths) or number of output buckets:
-// -DVORN_NNUE_HIDDEN=512, -DVORN_NNUE_BUCKETS=1. Its built-in network then
+// -DVORN_NNUE_HIDDEN=256, -DVORN_NNUE_BUCKETS=1. Its built-in network then
 // has the wrong architecture and scores 0; EvalFile loads one of its own.
 #ifndef VORN_NNUE_HIDDEN
 #define VORN_NNUE_HIDDEN 512

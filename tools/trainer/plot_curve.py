@@ -11,6 +11,7 @@ import matplotlib
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
+from matplotlib.ticker import MaxNLocator  # noqa: E402
 
 
 def read_curve(path):
@@ -41,7 +42,9 @@ def main(argv):
         ax.plot([e for e, _ in kept], [t for _, t in kept], linestyle="--", color=line.get_color(),
                 label=f"{label}: training")
     ax.set_xlabel("epoch")
+    ax.xaxis.set_major_locator(MaxNLocator(integer=True))
     ax.set_ylabel("loss (mean squared error of the expected score)")
+    ax.set_yscale("log")  # epoch 0 (the untrained network) lies ten times higher
     ax.grid(alpha=0.3)
     ax.legend(fontsize=8)
     fig.tight_layout()
