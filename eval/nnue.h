@@ -17,15 +17,18 @@
 
 constexpr int NNUE_FEATURES = 768;
 // A build for an experiment may choose another hidden size (a multiple of
-// 32, for the vector paths): -DVORN_NNUE_HIDDEN=512. Its built-in network
-// then has the wrong architecture and scores 0; EvalFile loads one of its
-// own size.
+// 32, for the vector paths) or number of output buckets:
+// -DVORN_NNUE_HIDDEN=512, -DVORN_NNUE_BUCKETS=1. Its built-in network then
+// has the wrong architecture and scores 0; EvalFile loads one of its own.
 #ifndef VORN_NNUE_HIDDEN
-#define VORN_NNUE_HIDDEN 256
+#define VORN_NNUE_HIDDEN 512
+#endif
+#ifndef VORN_NNUE_BUCKETS
+#define VORN_NNUE_BUCKETS 8
 #endif
 constexpr int NNUE_HIDDEN = VORN_NNUE_HIDDEN;
 static_assert(NNUE_HIDDEN % 32 == 0, "the vector paths take the hidden layer 32 sums at a time");
-constexpr int NNUE_BUCKETS = 8;
+constexpr int NNUE_BUCKETS = VORN_NNUE_BUCKETS;
 constexpr int NNUE_QA = 255;
 constexpr int NNUE_QB = 256;
 constexpr int NNUE_SCALE = 400;

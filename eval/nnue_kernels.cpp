@@ -15,14 +15,15 @@ namespace {
 
 constexpr int H = NNUE_HIDDEN;
 
-void update_plain(int16_t *out, const int16_t *in, const int16_t *const *add, int add_count,
-                  const int16_t *const *sub, int sub_count) {
-    for (int i = 0; i < H; ++i) {
-        int v = in[i];
-        for (int k = 0; k < add_count; ++k) v += add[k][i];
-        for (int k = 0; k < sub_count; ++k) v -= sub[k][i];
-        out[i] = int16_t(v);
-    }
+// A row at a time, so that the compiler's own vectors (SSE2 on any x86-64)
+// take each loop whole; the sums wrap at 16 bits as the vector paths' do.
+void update_plain(int16_t *__restrict out, const int16_t *in, const int16_t *const *add,
+                  int add_count, const int16_t *const *sub, int sub_count) {
+    for (int i = 0; i < H; ++i) out[i] = in[i];
+    for (int k = 0; k < add_count; ++k)
+        for (int i = 0; i < H; ++i) out[i] = int16_t(out[i] + add[k][i]);
+    for (int k = 0; k < sub_count; ++k)
+        for (int i = 0; i < H; ++i) out[i] = int16_t(out[i] - sub[k][i]);
 }
 
 int clipped(int x) { return x < 0 ? 0 : x > NNUE_QA ? NNUE_QA : x; }

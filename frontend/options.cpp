@@ -142,7 +142,7 @@ constexpr EngineOption engine_options[] = {
     {"UCI_AnalyseMode", OPTION_CHECK, 0, 0, 1, {}, choose_analyse_mode, SAME_DEFAULT, "analyze"},
     {"Ponder", OPTION_CHECK, 0, 0, 1, {}, allow_ponder, SAME_DEFAULT, "hard and easy"},
     {"UCI_Chess960", OPTION_CHECK, 0, 0, 1, {}, play_chess960, SAME_DEFAULT, "variant"},
-    {"UseNNUE", OPTION_CHECK, 0, 0, 1, {}, evaluate_with_network},
+    {"UseNNUE", OPTION_CHECK, 1, 0, 1, {}, evaluate_with_network},
     {"EvalFile", OPTION_STRING, 0, 0, 0, {}, nullptr, SAME_DEFAULT, nullptr, load_network},
     {"BookFile", OPTION_STRING, 0, 0, 0, {}, nullptr, SAME_DEFAULT, nullptr, choose_book_file},
     {"BookBest", OPTION_CHECK, 0, 0, 1, {}, play_heaviest_book_move},

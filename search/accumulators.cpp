@@ -5,7 +5,7 @@
 #include "../eval/eval.h"
 #include "search.h"
 
-bool use_network = false;
+bool use_network = true;
 uint64_t network_key = 0x6a09e667f3bcc909ull;
 PER_THREAD bool network_in_use = false;
 

@@ -98,7 +98,7 @@ TEST(FullSearch, FindsTheMoveAtAFixedDepth) {
             }
         }
     }
-    set_network_evaluation(false);
+    set_network_evaluation(true);  // the default
 }
 
 // Below the horizon the capture search also tries the quiet moves that

@@ -74,14 +74,14 @@ TEST(NetworkInTheSearch, UciOffersTheOptionsAndRefusesABadFileWithOneMessage) {
     std::fputs("not a network", f);
     std::fclose(f);
     std::string out = run_loop_session(run_uci, "uci\nsetoption name EvalFile value " + bad +
-                                  "\nsetoption name UseNNUE value true\nisready\nquit\n");
-    EXPECT_NE(out.find("option name UseNNUE type check default false\n"), std::string::npos) << out;
+                                  "\nsetoption name UseNNUE value false\nisready\nquit\n");
+    EXPECT_NE(out.find("option name UseNNUE type check default true\n"), std::string::npos) << out;
     EXPECT_NE(out.find("option name EvalFile type string default <empty>\n"), std::string::npos) << out;
     EXPECT_NE(out.find("info string the network file \"" + bad +
                        "\" is refused (not a network file of this program); the network in use stays\n"),
               std::string::npos)
         << out;
-    EXPECT_TRUE(use_network);
+    EXPECT_FALSE(use_network);
     std::remove(bad.c_str());
     // And XBoard's option command, with the same message.
     out = run_loop_session(run_xboard, "xboard\nprotover 2\noption EvalFile=" + bad + "\nquit\n");
@@ -91,7 +91,7 @@ TEST(NetworkInTheSearch, UciOffersTheOptionsAndRefusesABadFileWithOneMessage) {
               std::string::npos)
         << out;
     reset_engine_options();
-    EXPECT_FALSE(use_network);
+    EXPECT_TRUE(use_network);
 }
 
 TEST(NetworkInTheSearch, TheLevelsKeepTheHandWrittenEvaluation) {
@@ -104,7 +104,7 @@ TEST(NetworkInTheSearch, TheLevelsKeepTheHandWrittenEvaluation) {
     set_playing_strength(0);
     decide_evaluation();
     EXPECT_TRUE(network_in_use);
-    set_network_evaluation(false);
+    set_network_evaluation(true);  // the default
 }
 
 }  // namespace

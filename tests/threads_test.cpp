@@ -165,7 +165,7 @@ void eight_threads_into_one_table(bool network, int games) {
     }
     EXPECT_GT(positions, 25 * games);
     set_search_threads(1);
-    set_network_evaluation(false);
+    set_network_evaluation(true);  // the default
     search_mode = SEARCH_CLASSIC;
 }
 
@@ -194,7 +194,7 @@ TEST(ThreadedSearch, OneThreadAfterEightIsTheSameSearch) {
         EXPECT_EQ(node_count, alone) << (network ? "the network" : "hand-written");
         EXPECT_EQ(search_nodes(), alone);
     }
-    set_network_evaluation(false);
+    set_network_evaluation(true);  // the default
     search_mode = SEARCH_CLASSIC;
 }
 

@@ -177,18 +177,21 @@ send "st 1"
 send "time 100000"
 send "otim 100000"
 hit=$(now_ms)
+hit_move=$expected
 send "$expected"
 wait_for_count '^move ' 2 10 || fail "no move after the expected reply $expected"
 took=$(($(now_ms) - hit))
 echo "XBoard ponder hit ($expected): move after $took ms with st 1"
 [ $took -ge 800 ] && [ $took -le $((1000 + 1000 * slow)) ] || fail "ponder hit answered after $took ms"
 # A move other than the expected reply ends the pondering at once: the
-# engine answers it with a fresh search of st 1. (a2a3 and h2h3 are legal
-# after any two moves of Black.)
+# engine answers it with a fresh search of st 1: a pawn's step that
+# White's second move left legal and the engine did not expect.
 sleep 0.5
 expected=$(grep -B1 '^move ' "$session_dir/out" | tail -n 2 | head -n 1 | awk '{print $6}')
-reply=a2a3
-[ "$expected" = a2a3 ] && reply=h2h3
+for reply in a2a3 h2h3 g2g3; do
+  [ "$reply" != "$expected" ] && [ "${hit_move:0:2}" != "${reply:0:2}" ] &&
+    [ "${hit_move:2:2}" != "${reply:2:2}" ] && break
+done
 start=$(now_ms)
 send "$reply"
 wait_for_count '^move ' 3 10 || fail "no move after the unexpected $reply"

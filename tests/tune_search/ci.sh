@@ -9,7 +9,7 @@ build=$PWD/build-tune
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORN_TUNE_SEARCH=ON -DVORN_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target vorn >/dev/null
 
-for bench in bench_full bench_full_network; do
+for bench in bench_full bench_full_handwritten; do
   bash tests/run_transcript.sh "$build/vorn" "$PWD/tests/transcripts/$bench.in"
   echo "tuning build: $bench node for node"
 done

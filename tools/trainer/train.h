@@ -18,7 +18,9 @@ struct TrainSettings {
     double final_rate_share = 0.01;  // the rate falls along a cosine to this share
     uint64_t seed = 1;
     int threads = 1;
-    LossSettings loss = {0, 0.5};  // a scale of 0 is fitted to the data
+    // The scale and the score's share that games chose (docs/nnue.md); a
+    // scale of 0 is fitted to the data.
+    LossSettings loss = {300, 1.0};
     std::string out;               // the network file; beside it .ckpt and .csv
     bool mirror = true;  // half the positions of each epoch mirrored (see decode_sample)
     bool resume = false;
