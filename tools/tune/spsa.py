@@ -22,7 +22,7 @@ games' outcome and the values after it.
 
     tools/tune/spsa.py --engine build-tune/vorn --fastchess PATH --openings FILE \\
         --state spsa.json --iterations 3000 [--params FUTILITY_MARGIN,LMR_BASE,...] \\
-        [--tc 5+0.05] [--concurrency 5] [--option Hash=16 ...]
+        [--tc 5+0.05 | --nodes 50000] [--concurrency 5] [--option Hash=16 ...]
     tools/tune/spsa.py --state spsa.json --show     # the values so far
 """
 import argparse
@@ -136,6 +136,11 @@ def engine_args(name, cmd, values):
     return ["-engine", f"cmd={cmd}", f"name={name}"] + [f"option.{k}={v}" for k, v in values.items()]
 
 
+def limit(args):
+    """fastchess's limit of each move: a node count, or the clock."""
+    return f"nodes={args.nodes}" if args.nodes else f"tc={args.tc}"
+
+
 def play(args, plus, minus, openings):
     """Wins, losses and draws of the + side, and games lost on time, over
     one game pair per opening, one game at a time."""
@@ -144,7 +149,7 @@ def play(args, plus, minus, openings):
             f.write("".join(line + "\n" for line in openings))
         cmd = [args.fastchess] + engine_args("plus", args.engine, plus) + \
             engine_args("minus", args.engine, minus) + \
-            ["-each", f"tc={args.tc}"] + [f"option.{o}" for o in args.option] + \
+            ["-each", limit(args)] + [f"option.{o}" for o in args.option] + \
             ["-openings", "file=openings.epd", "format=epd", "order=sequential",
              "-rounds", str(len(openings)), "-games", "2", "-repeat", "-concurrency", "1"]
         out = subprocess.run(cmd, capture_output=True, text=True, cwd=work).stdout
@@ -193,6 +198,8 @@ def main():
     p.add_argument("--params", default="", help="a new run's comma-separated names (default: all)")
     p.add_argument("--pairs", type=int, default=1, help="game pairs an iteration")
     p.add_argument("--tc", default="5+0.05")
+    p.add_argument("--nodes", type=int, default=0,
+                   help="each move searches this many nodes instead (--tc is then not used)")
     p.add_argument("--concurrency", type=int, default=os.cpu_count() or 1,
                    help="iterations (games) at once (default: the cores found)")
     p.add_argument("--option", action="append", default=[], help="NAME=VALUE for both engines")
