@@ -7,13 +7,7 @@
 # them; elsewhere CMake is only told not to look for GoogleTest.
 # Run from the repository root. Usage: build_without_gtest.sh VORN VORN_PERFT
 set -u
-failures=0
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib/checks.sh"
 
 # Everything GoogleTest installs that a build could find.
 gtest_places=()
@@ -67,8 +61,4 @@ grep -q 'Share and enjoy!' "$work/play.out" 2>/dev/null ||
 [ "$("$work/build/vorn-perft" "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -" 2)" = 400 ] ||
   fail "vorn-perft does not count"
 
-if [ $failures -ne 0 ]; then
-  echo "$failures failure(s) ($how)"
-  exit 1
-fi
-echo "the engine builds and plays without GoogleTest ($how)"
+finish "the engine builds and plays without GoogleTest ($how)" "$how"

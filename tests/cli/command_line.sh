@@ -3,14 +3,7 @@
 # install.sh's). Usage: command_line.sh VORN VORN_PERFT
 set -u
 vorn=$(realpath "$1")
-failures=0
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib/checks.sh"
 
 # ---- arguments: status, what standard output starts with, what standard
 # error says. No argument at all is the console (every other test).
@@ -71,8 +64,4 @@ sed -E 's/, [0-9]+ ms,/,/; $d' "$work/bench" | cmp -s - "$work/bench.first" ||
   fail "vorn bench 6 differs from run to run"
 [ -z "${VORN_SANITIZED:-}" ] && bench_signature "" 4251520
 
-if [ $failures -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "arguments: all checks passed"
+finish "arguments: all checks passed"

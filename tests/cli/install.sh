@@ -7,13 +7,7 @@
 # engine at that path. Run from the repository root, in a build folder of
 # its own. Usage: install.sh VORN VORN_PERFT
 set -u
-failures=0
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib/checks.sh"
 build=$work/build prefix=$work/prefix
 run_make() { make --no-print-directory BUILD="$build" JOBS=4 "$@" >"$work/make.log" 2>&1 ||
   fail "make $*: $(tail -n 20 "$work/make.log")"; }
@@ -96,8 +90,4 @@ build=$work/ob-build run_make EXE="$work/ob/vorn-candidate" CXX="$compiler"
 grep -qx "CMAKE_CXX_COMPILER:STRING=$compiler" "$work/ob-build/CMakeCache.txt" ||
   fail "make CXX=$compiler built with $(grep CMAKE_CXX_COMPILER: "$work/ob-build/CMakeCache.txt")"
 
-if [ $failures -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "build, install, uninstall and the book's places: all checks passed"
+finish "build, install, uninstall and the book's places: all checks passed"

@@ -5,18 +5,11 @@
 # vorn-perft's listing. Usage: perft_cli.sh VORN VORN_PERFT
 set -u
 vorn=$(realpath "$1") perft=$2
-failures=0
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib/checks.sh"
 
 initial="rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 kiwipete="r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
 endgame="8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # expect_count EXPECTED ARGS...: the count alone on standard output.
 expect_count() {
@@ -114,8 +107,4 @@ r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1|4|422333
 rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8|3|62379
 EOF
 
-if [ $failures -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "vorn-perft: all checks passed"
+finish "vorn-perft: all checks passed"

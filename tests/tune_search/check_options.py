@@ -4,14 +4,18 @@ search/parameters.h, as the tuner (tools/tune/spsa.py) reads it, is a spin
 option of the build with the row's default and range, and no other option
 of the build is a parameter's; a value set by its option changes the
 search's tree, and the table's value set again restores it (the
-reductions' table is remade before each search).
+reductions' table is remade before each search); and the tuner's --apply
+writes a state's values into a copy of the table, which then reads back as
+those values with every other byte of every line in its place.
 
     check_options.py BUILD-TUNE/vorn"""
 import importlib.util
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 spec = importlib.util.spec_from_file_location("spsa", os.path.join(ROOT, "tools", "tune", "spsa.py"))
@@ -48,6 +52,32 @@ def nodes_to_depth(vorn, searches, depth=11):
     return found
 
 
+def check_apply(header, table):
+    """Every row moved to another value (one of more digits, one of fewer
+    where the range allows), written by --apply into a copy."""
+    moved = {n: (most if len(str(most)) != len(str(value)) else least)
+             for n, (value, least, most, _) in table.items()}
+    with tempfile.TemporaryDirectory() as work:
+        copy, state = os.path.join(work, "parameters.h"), os.path.join(work, "state.json")
+        shutil.copy(header, copy)
+        with open(state, "w") as f:
+            f.write('{"done": 0, "iterations": 1, "seed": 1, "theta": %s}' % str(
+                {n: v + 0.4 for n, v in moved.items()}).replace("'", '"'))
+        subprocess.run([sys.executable, spsa.__file__, "--state", state, "--table", copy, "--apply"],
+                       check=True)
+        written = spsa.read_table(copy)
+        with open(header) as a, open(copy) as b:
+            before, after = a.read().split("\n"), b.read().split("\n")
+    faults = [f"{n}: --apply wrote {written[n][0]}, the state {v}" for n, v in moved.items()
+              if written[n][0] != v or written[n][1:] != table[n][1:]]
+    if len(before) != len(after):
+        faults.append(f"--apply made {len(before)} lines {len(after)}")
+    for old, new in zip(before, after):
+        if old != new and (len(old) != len(new) or not re.search(r"X\(\w+,", old)):
+            faults.append(f"--apply changed more than a value:\n  {old}\n  {new}")
+    return faults
+
+
 def main():
     vorn = sys.argv[1]
     header = os.path.join(ROOT, "search", "parameters.h")
@@ -68,9 +98,11 @@ def main():
     stray = [n for n in offered if re.fullmatch(r"[A-Z0-9]+(_[A-Z0-9]+)+", n) and n not in table]
     if stray:
         faults.append(f"options named like parameters but not in the table: {stray}")
+    faults += check_apply(header, table)
     if faults:
         sys.exit("\n".join(faults))
-    print(f"tuning build: the table's {rows} parameters offered as the tuner reads them")
+    print(f"tuning build: the table's {rows} parameters offered as the tuner reads them, "
+          "and written back by --apply")
 
     # A reduction (read through the table made before the search) and a margin.
     for name, other in (("LMR_BASE", 120), ("FUTILITY_MARGIN", 150)):

@@ -24,6 +24,7 @@ games' outcome and the values after it.
         --state spsa.json --iterations 3000 [--params FUTILITY_MARGIN,LMR_BASE,...] \\
         [--tc 5+0.05 | --nodes 50000] [--concurrency 5] [--option Hash=16 ...]
     tools/tune/spsa.py --state spsa.json --show     # the values so far
+    tools/tune/spsa.py --state spsa.json --apply    # into search/parameters.h
 """
 import argparse
 import json
@@ -186,6 +187,22 @@ def show(state, table):
     print(" ".join(f"option.{n}={int(round(v))}" for n, v in state["theta"].items()))
 
 
+def apply(state, path):
+    """Writes the values, rounded, into the table's rows in place, each
+    line's backslash kept in its column."""
+    with open(path) as f:
+        lines = f.read().split("\n")
+    for n, v in state["theta"].items():
+        rows = [i for i, line in enumerate(lines) if re.search(rf"X\({n},", line)]
+        if len(rows) != 1:
+            sys.exit(f"spsa.py: {path} has no single row {n}")
+        line = lines[rows[0]]
+        row = re.sub(rf"X\({n},(\s*)-?\d+,", lambda m: f"X({n},{m[1]}{round(v)},", line.rstrip(" \\"))
+        lines[rows[0]] = row.ljust(line.rindex("\\")) + "\\" if line.endswith("\\") else row
+    with open(path, "w") as f:
+        f.write("\n".join(lines))
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--engine", help="a tuning build of vorn")
@@ -203,15 +220,20 @@ def main():
     p.add_argument("--concurrency", type=int, default=os.cpu_count() or 1,
                    help="iterations (games) at once (default: the cores found)")
     p.add_argument("--option", action="append", default=[], help="NAME=VALUE for both engines")
-    p.add_argument("--rate", type=float, default=0.002, help="a_N / c_N^2 at the end (r_end)")
+    p.add_argument("--rate", type=float, default=0.02,
+                   help="a_N / c_N^2 at the end (r_end); about 0.02 moves the values a step "
+                   "or so in 2000 iterations of game pairs")
     p.add_argument("--seed", type=int, default=1, help="of a new run")
     p.add_argument("--show", action="store_true", help="print the state and stop")
+    p.add_argument("--apply", action="store_true",
+                   help="write the state's values, rounded, into --table and stop")
     args = p.parse_args()
 
     table = read_table(args.table)
-    if args.show:
+    if args.show or args.apply:
         with open(args.state) as f:
-            show(json.load(f), table)
+            state = json.load(f)
+        apply(state, args.table) if args.apply else show(state, table)
         return
     if not (args.engine and args.fastchess and args.openings):
         p.error("--engine, --fastchess and --openings are needed to play")
