@@ -6,10 +6,10 @@
 #   tools/trainer/rebuild-network.sh DATA_FOLDER [BUILD_FOLDER]
 #
 # DATA_FOLDER receives the games (gen0/) and the networks trained on them;
-# it needs about 32 bytes a position (7.8 million positions: 250 MB, twice
-# that with the cut copies). The generator runs 10 workers whatever the
-# machine (the workers' count is part of which games a run plays); on fewer
-# cores they take longer. Times on the development machine are in
+# it needs about 32 bytes a position (9 million positions: 290 MB, three
+# times that with the cut copies). The generators run 10 and 4 workers
+# whatever the machine (the workers' count is part of which games a run
+# plays); on fewer cores they take longer. Times on the development machine are in
 # docs/nnue.md.
 set -euo pipefail
 data=${1:?usage: rebuild-network.sh DATA_FOLDER [BUILD_FOLDER]}
@@ -40,18 +40,34 @@ keep_first() {
 }
 
 # Generation 0: the full search with the hand-written evaluation, 5000
-# nodes a move; a target past what the network was trained on.
-"$datagen" "$data/gen0" --workers 10 --seed 1 --nodes 5000 --positions 6400000 --report 600
-# The network was trained on the first 6,240,873 positions (each worker's
-# first 6364 to 6438 games).
+# nodes a move; a target past every worker's count below.
+"$datagen" "$data/gen0" --workers 10 --seed 1 --nodes 5000 --positions 7790000 --report 600
+# Network 0 was trained on the first 6,240,873 positions (each worker's
+# first 6364 to 6438 games), network 1 on all 7,723,245 the run had when
+# it was stopped (79,351 games).
 keep_first "$data/gen0" "$data/gen0-6.2M" \
   621557 628355 625055 623307 624067 625193 625875 624877 622537 620050
-# The network: 512 hidden (the program's default build), 18 epochs. A
-# checkpoint left by a stopped run is gone on from; a finished run's
-# checkpoint makes this a no-op.
-resume() { [ -f "$1.ckpt" ] && echo --resume || true; }
-"$train" "$data/net0.nnue" "$data/gen0-6.2M" --epochs 18 --seed 1 $(resume "$data/net0.nnue")
+keep_first "$data/gen0" "$data/gen0-7.7M" \
+  768810 775971 775344 773939 775366 778109 778079 776233 774729 772259
+# A network: 512 hidden (the program's default build), 18 epochs of the
+# trainer's defaults. A checkpoint left by a stopped run is gone on from;
+# a finished run's checkpoint makes this a no-op.
+train_network() {
+  local out=$1
+  shift
+  local resume=
+  [ -f "$out.ckpt" ] && resume=--resume
+  "$train" "$out" "$@" --epochs 18 --seed 1 $resume
+}
+train_network "$data/net0.nnue" "$data/gen0-6.2M"
 
-cp "$data/net0.nnue" "$here/eval/network.nnue"
-md5sum "$here/eval/network.nnue"
+# Generation 1: the full search with network 0, 4 workers, seed 2; it was
+# stopped at 1,218,779 positions (12,548 games).
+"$datagen" "$data/gen1" --workers 4 --seed 2 --nodes 5000 --positions 1240000 \
+  --network "$data/net0.nnue" --report 600
+keep_first "$data/gen1" "$data/gen1-1.2M" 304610 303914 303999 306256
+train_network "$data/net1.nnue" "$data/gen0-7.7M" "$data/gen1-1.2M"
+
+cp "$data/net1.nnue" "$here/eval/network.nnue"
+md5sum "$data/net0.nnue" "$here/eval/network.nnue"
 echo "eval/network.nnue rebuilt; rebuild the program to build it in"
