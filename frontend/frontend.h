@@ -117,7 +117,7 @@ extern const int bench_piece[64];
 // the best time, or a notice when no rate can be given.
 void print_benchmark_rate(long long nodes, int best_ms);
 void display_board();
-// UCI's "d", "eval" and "go perft N" (inspect.cpp): the position with its
+// UCI's "d", "eval" and "go perft N" (diagnostics.cpp): the position with its
 // FEN, keys, side, castling, en passant and check; the static evaluation
 // of the search in force (the full one part by part); the leaves below
 // each root move and their total.

@@ -9,7 +9,6 @@ writes a state's values into a copy of the table, which then reads back as
 those values with every other byte of every line in its place.
 
     check_options.py BUILD-TUNE/vorn"""
-import importlib.util
 import os
 import re
 import shutil
@@ -18,9 +17,9 @@ import sys
 import tempfile
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-spec = importlib.util.spec_from_file_location("spsa", os.path.join(ROOT, "tools", "tune", "spsa.py"))
-spsa = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(spsa)
+sys.dont_write_bytecode = True  # leave no cache beside the tuner
+sys.path.insert(0, os.path.join(ROOT, "tools", "tune"))
+import spsa  # noqa: E402  (the tuner itself, from its folder)
 
 
 def session(vorn, lines):
