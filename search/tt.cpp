@@ -51,8 +51,8 @@ Slot *table = nullptr;
 uint64_t bucket_mask = 0;  // bucket count - 1 (a power of two)
 int table_mb = 0;
 uint8_t generation = 0;
-// No search has stored into the table since it was mapped: its pages are
-// still the system's zeroed ones, and clearing it has nothing to do.
+// No search has stored into the table since it was zeroed: clearing it has
+// nothing to do.
 bool fresh = false;
 
 int age(const TableEntry &e) { return (generation - (e.info >> 2)) & 63; }
@@ -65,9 +65,8 @@ constexpr uint64_t LARGE_PAGE = 2u << 20;
 
 uint64_t table_bytes() { return (bucket_mask + 1) * BUCKET * sizeof(Slot); }
 
-// Fresh anonymous pages come zeroed from the system, and only when first
-// touched: a table of gigabytes is ready at once, and nothing zeroes it
-// twice. The mapping is made a large page longer so that the table can
+// Fresh anonymous pages come zeroed from the system, backed only when
+// first touched (map_table touches them all at once). The mapping is made a large page longer so that the table can
 // start on a large-page boundary; the ends beyond it are given back.
 Slot *map_zeroed(uint64_t bytes) {
     void *p = mmap(nullptr, bytes + LARGE_PAGE, PROT_READ | PROT_WRITE,
@@ -97,12 +96,33 @@ uint64_t buckets_for(int megabytes) {
     return buckets;
 }
 
+// A large table is cleared by every search thread at once, each its share
+// of whole pages.
+constexpr uint64_t SHARED_CLEAR_BYTES = 64u << 20;
+
+void clear_share(int index, int count) {
+    uint64_t pages = table_bytes() / 4096, from = pages * index / count, to = pages * (index + 1) / count;
+    std::memset(reinterpret_cast<char *>(table) + from * 4096, 0, (to - from) * 4096);
+}
+
+void zero_table() {
+    if (table_bytes() >= SHARED_CLEAR_BYTES && search_threads() > 1)
+        run_on_every_thread(clear_share);
+    else
+        std::memset(static_cast<void *>(table), 0, table_bytes());
+}
+
+// The new table's pages are written once here, when its size is set: left
+// to the first search, each first touch of a large page made the kernel
+// find and zero 2 MB (compacting memory to get it), which took up to a
+// quarter of a second on a loaded machine, on the first move's clock.
 bool map_table(int megabytes) {
     uint64_t buckets = buckets_for(megabytes);
     table = map_zeroed(buckets * BUCKET * sizeof(Slot));
     if (table == nullptr) return false;
     bucket_mask = buckets - 1;
     table_mb = megabytes;
+    zero_table();
     fresh = true;
     return true;
 }
@@ -124,26 +144,8 @@ bool set_hash_megabytes(int megabytes) {
 
 int hash_megabytes() { return table_mb; }
 
-namespace {
-
-// A large table is cleared by every search thread at once, each its share
-// of whole pages.
-constexpr uint64_t SHARED_CLEAR_BYTES = 64u << 20;
-
-void clear_share(int index, int count) {
-    uint64_t pages = table_bytes() / 4096, from = pages * index / count, to = pages * (index + 1) / count;
-    std::memset(reinterpret_cast<char *>(table) + from * 4096, 0, (to - from) * 4096);
-}
-
-}  // namespace
-
 void clear_hash_table() {
-    if (table != nullptr && !fresh) {
-        if (table_bytes() >= SHARED_CLEAR_BYTES && search_threads() > 1)
-            run_on_every_thread(clear_share);
-        else
-            std::memset(static_cast<void *>(table), 0, table_bytes());
-    }
+    if (table != nullptr && !fresh) zero_table();
     fresh = table != nullptr;
     generation = 0;
 }

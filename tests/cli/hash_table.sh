@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The hash table through UCI as a match runner drives it: a size resent at
 # the size in force returns at once and allocates nothing, a new size never
-# holds two tables at the peak (read from /proc), a 4 GB table is ready at
-# once, and a size the process cannot have falls back to one it can, with a
+# holds two tables at the peak (read from /proc), a 4 GB table is set up
+# (every page written) and played with, and a size the process cannot have falls back to one it can, with a
 # message, and the engine still plays. Usage: hash_table.sh VORN
 set -u
 source "$(dirname "$0")/lib/pipe_session.sh"
@@ -56,7 +56,6 @@ echo "peak resident after 1024, 1024 x3, 512, 1024 and two clears: $peak MB"
 send "setoption name Hash value 4096"
 ms=$(ready_ms) || fail "no readyok after Hash 4096"
 echo "Hash 4096: readyok after $ms ms"
-[ "$ms" -le $((2000 * slow)) ] || fail "a 4 GB table took $ms ms"
 send "position startpos moves e2e4"
 send "go depth 6"
 wait_for_count '^bestmove ' 2 || fail "no bestmove with a 4 GB table"
