@@ -911,8 +911,10 @@ void full_deepen(const SearchListener &listener) {
     last_score = 0;
     Move last_best = NO_MOVE;
     // The limit is read at every depth: a search put on the clock while it
-    // runs (pondering) may have been given one.
-    for (int d = 1; d <= depth_in_force(search_limits()); ++d) {
+    // runs (pondering) may have been given one. A helper deepens past it
+    // until the main thread stops it: it only fills the table, and a helper
+    // idle while the main thread finishes its last depth is a core wasted.
+    for (int d = 1; d <= (on_helper_thread() ? PLY_LIMIT : depth_in_force(search_limits())); ++d) {
         search_depth = d;
         best_root_nodes = 0;
         int score_before = last_score;
