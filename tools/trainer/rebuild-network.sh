@@ -68,6 +68,13 @@ train_network "$data/net0.nnue" "$data/gen0-6.2M"
 keep_first "$data/gen1" "$data/gen1-1.2M" 304610 303914 303999 306256
 train_network "$data/net1.nnue" "$data/gen0-7.7M" "$data/gen1-1.2M"
 
-cp "$data/net1.nnue" "$here/eval/network.nnue"
-md5sum "$data/net0.nnue" "$here/eval/network.nnue"
+# Generation 2: the full search with network 1, 5 workers, seed 3; it was
+# stopped at 3,255,988 positions (33,732 games).
+"$datagen" "$data/gen2" --workers 5 --seed 3 --nodes 5000 --positions 3300000 \
+  --network "$data/net1.nnue" --report 600
+keep_first "$data/gen2" "$data/gen2-3.3M" 652574 651958 653606 649538 648312
+train_network "$data/net2.nnue" "$data/gen0-7.7M" "$data/gen1-1.2M" "$data/gen2-3.3M"
+
+cp "$data/net2.nnue" "$here/eval/network.nnue"
+md5sum "$data/net0.nnue" "$data/net1.nnue" "$here/eval/network.nnue"
 echo "eval/network.nnue rebuilt; rebuild the program to build it in"
