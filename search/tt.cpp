@@ -66,8 +66,9 @@ constexpr uint64_t LARGE_PAGE = 2u << 20;
 uint64_t table_bytes() { return (bucket_mask + 1) * BUCKET * sizeof(Slot); }
 
 // Fresh anonymous pages come zeroed from the system, backed only when
-// first touched (map_table touches them all at once). The mapping is made a large page longer so that the table can
-// start on a large-page boundary; the ends beyond it are given back.
+// first touched (map_table touches them all at once). The mapping is made
+// a large page longer so that the table can start on a large-page
+// boundary; the ends beyond it are given back.
 Slot *map_zeroed(uint64_t bytes) {
     void *p = mmap(nullptr, bytes + LARGE_PAGE, PROT_READ | PROT_WRITE,
                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
