@@ -2,8 +2,9 @@
 # The hash table through UCI as a match runner drives it: a size resent at
 # the size in force returns at once and allocates nothing, a new size never
 # holds two tables at the peak (read from /proc), a 4 GB table is set up
-# (every page written) and played with, and a size the process cannot have falls back to one it can, with a
-# message, and the engine still plays. Usage: hash_table.sh VORN
+# (every page written) and played with, and a size the process cannot have
+# falls back to one it can, with a message, and the engine still plays.
+# Usage: hash_table.sh VORN
 set -u
 source "$(dirname "$0")/lib/pipe_session.sh"
 vorn=$(realpath "$1")
