@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "../book/book.h"
+#include "../search/search.h"
 #include "../search/threads.h"
 #include "frontend.h"
 
 namespace {
 
 constexpr const char *USAGE =
-    "Usage: vorn [bench [DEPTH [THREADS]] | --help | --version]\n"
+    "Usage: vorn [bench [DEPTH [THREADS [HASH]]] | --help | --version]\n"
     "\n"
     "VORN is a chess engine. Without arguments it starts its console: type\n"
     "moves (e2e4, Nf3, O-O) and commands at the \"vorn> \" prompt; \"help\"\n"
@@ -23,9 +24,10 @@ constexpr const char *USAGE =
     "beside the program, or in the installed data folder:\n"
     "%s\n"
     "\n"
-    "  bench [DEPTH [THREADS]]  search a fixed set of positions with UCI's\n"
-    "                 default search (on THREADS threads, 1 by default); the\n"
-    "                 last line is \"NODES nodes NPS nps\"\n"
+    "  bench [DEPTH [THREADS [HASH]]]  search a fixed set of positions with\n"
+    "                 UCI's default search (on THREADS threads, 1 by default,\n"
+    "                 with a table of HASH megabytes, UCI's Hash by default);\n"
+    "                 the last line is \"NODES nodes NPS nps\"\n"
     "  --help         show this text and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -42,21 +44,26 @@ bool whole_number(const char *text, int low, int high, int *n) {
     return end != nullptr && *end == 0 && *n >= low && *n <= high;
 }
 
-// bench [DEPTH [THREADS]]: the depth a whole number from 1 to the deepest
-// search, the threads from 1 to the most the search runs.
+// bench [DEPTH [THREADS [HASH]]]: the depth a whole number from 1 to the
+// deepest search, the threads from 1 to the most the search runs, the
+// table's megabytes within the Hash option's range.
 int bench(int argc, char **argv) {
-    if (argc > 4) return refuse("bench takes a depth and a thread count at most", argv[4]);
-    int depth = command_line_bench_depth(), threads = 1;
+    if (argc > 5) return refuse("bench takes a depth, a thread count and a table size at most", argv[5]);
+    int depth = command_line_bench_depth(), threads = 1, hash_mb = HASH_DEFAULT_MB;
     char why[64];
     if (argc >= 3 && !whole_number(argv[2], 1, PLY_LIMIT, &depth)) {
         std::snprintf(why, sizeof why, "bench takes a depth from 1 to %d", PLY_LIMIT);
         return refuse(why, argv[2]);
     }
-    if (argc == 4 && !whole_number(argv[3], 1, MAX_SEARCH_THREADS, &threads)) {
+    if (argc >= 4 && !whole_number(argv[3], 1, MAX_SEARCH_THREADS, &threads)) {
         std::snprintf(why, sizeof why, "bench takes threads from 1 to %d", MAX_SEARCH_THREADS);
         return refuse(why, argv[3]);
     }
-    return run_command_line_bench(depth, threads);
+    if (argc == 5 && !whole_number(argv[4], 1, HASH_MAX_MB, &hash_mb)) {
+        std::snprintf(why, sizeof why, "bench takes a table of 1 to %d MB", HASH_MAX_MB);
+        return refuse(why, argv[4]);
+    }
+    return run_command_line_bench(depth, threads, hash_mb);
 }
 
 }  // namespace

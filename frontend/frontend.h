@@ -26,7 +26,7 @@ int run_arguments(int argc, char **argv);
 // `vorn bench [DEPTH]`: UCI's default search over a fixed set of positions
 // to `depth` (openbench.cpp); the last line is "NODES nodes NPS nps".
 // Returns the program's exit status.
-int run_command_line_bench(int depth, int threads);
+int run_command_line_bench(int depth, int threads, int hash_mb);
 int command_line_bench_depth();  // the depth without DEPTH
 
 // ---- engine options (options.cpp) ----

@@ -35,13 +35,15 @@ constexpr const char *positions[] = {
 
 int command_line_bench_depth() { return DEFAULT_DEPTH; }
 
-int run_command_line_bench(int depth, int threads) {
+int run_command_line_bench(int depth, int threads, int hash_mb) {
     init_hash_keys();
     reset_engine_options();
     adopt_uci_defaults();
     own_book = 0;
     std::string why;
+    // The threads first: a large table is then cleared by all of them.
     set_engine_option("Threads", std::to_string(threads), &why);
+    set_engine_option("Hash", std::to_string(hash_mb), &why);
     SearchLimits limits;
     limits.depth = depth;
     long long nodes = 0, ms = 0;

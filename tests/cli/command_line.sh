@@ -24,7 +24,7 @@ while IFS=';' read -r args status out err; do
   fi
 done <<'EOF'
 --version;0;VORN 1.81a;
---help;0;Usage: vorn \[bench \[DEPTH \[THREADS\]\] | --help | --version\];
+--help;0;Usage: vorn \[bench \[DEPTH \[THREADS \[HASH\]\]\] | --help | --version\];
 -h;2;;^vorn: unknown argument: -h$
 --versions;2;;^vorn: unknown argument: --versions$
 xboard;2;;^vorn: unknown argument: xboard$
@@ -34,7 +34,10 @@ bench 33;2;;^vorn: bench takes a depth from 1 to 32: 33$
 bench 6x;2;;^vorn: bench takes a depth from 1 to 32: 6x$
 bench 6 0;2;;^vorn: bench takes threads from 1 to 256: 0$
 bench 6 257;2;;^vorn: bench takes threads from 1 to 256: 257$
-bench 6 2 3;2;;^vorn: bench takes a depth and a thread count at most: 3$
+bench 1 2 1;0;position  1: [0-9]* nodes, [0-9]* ms, best move [a-h][1-8][a-h][1-8];
+bench 6 2 0;2;;^vorn: bench takes a table of 1 to 4096 MB: 0$
+bench 6 2 4097;2;;^vorn: bench takes a table of 1 to 4096 MB: 4097$
+bench 6 2 64 3;2;;^vorn: bench takes a depth, a thread count and a table size at most: 3$
 EOF
 "$vorn" --version >"$work/out"
 [ "$(cat "$work/out")" = "VORN 1.81a" ] || fail "--version prints more than its line: $(cat "$work/out")"
