@@ -75,6 +75,15 @@ train_network "$data/net1.nnue" "$data/gen0-7.7M" "$data/gen1-1.2M"
 keep_first "$data/gen2" "$data/gen2-3.3M" 652574 651958 653606 649538 648312
 train_network "$data/net2.nnue" "$data/gen0-7.7M" "$data/gen1-1.2M" "$data/gen2-3.3M"
 
-cp "$data/net2.nnue" "$here/eval/network.nnue"
-md5sum "$data/net0.nnue" "$data/net1.nnue" "$here/eval/network.nnue"
+# Generation 3: the full search with network 2, 14 workers, seed 4; net3
+# saw the 2,917,306 positions it had when it was first stopped (30,701
+# games).
+"$datagen" "$data/gen3" --workers 14 --seed 4 --nodes 5000 --positions 3000000 \
+  --network "$data/net2.nnue" --report 600
+keep_first "$data/gen3" "$data/gen3-2.9M" 211489 206144 208181 206737 208970 209817 208244 \
+  209547 208488 207697 209439 207867 206711 207975
+train_network "$data/net3.nnue" "$data/gen0-7.7M" "$data/gen1-1.2M" "$data/gen2-3.3M" "$data/gen3-2.9M"
+
+cp "$data/net3.nnue" "$here/eval/network.nnue"
+md5sum "$data/net0.nnue" "$data/net1.nnue" "$data/net2.nnue" "$here/eval/network.nnue"
 echo "eval/network.nnue rebuilt; rebuild the program to build it in"
