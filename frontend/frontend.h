@@ -23,8 +23,9 @@ void open_missing_standard_descriptors();
 // --version print and give 0; anything else is refused on standard error
 // with 2.
 int run_arguments(int argc, char **argv);
-// `vorn bench [DEPTH]`: UCI's default search over a fixed set of positions
-// to `depth` (openbench.cpp); the last line is "NODES nodes NPS nps".
+// `vorn bench [DEPTH [THREADS [HASH]]]`: UCI's default search over a
+// fixed set of positions to `depth`, on `threads` threads with a table of
+// `hash_mb` MB (openbench.cpp); the last line is "NODES nodes NPS nps".
 // Returns the program's exit status.
 int run_command_line_bench(int depth, int threads, int hash_mb);
 int command_line_bench_depth();  // the depth without DEPTH
