@@ -44,25 +44,26 @@ bool whole_number(const char *text, int low, int high, int *n) {
     return end != nullptr && *end == 0 && *n >= low && *n <= high;
 }
 
+// Refuses `argument` as outside the range that `why_format` names, up to
+// `high`.
+int refuse_outside(const char *why_format, int high, const char *argument) {
+    char why[64];
+    std::snprintf(why, sizeof why, why_format, high);
+    return refuse(why, argument);
+}
+
 // bench [DEPTH [THREADS [HASH]]]: the depth a whole number from 1 to the
 // deepest search, the threads from 1 to the most the search runs, the
 // table's megabytes within the Hash option's range.
 int bench(int argc, char **argv) {
     if (argc > 5) return refuse("bench takes a depth, a thread count and a table size at most", argv[5]);
     int depth = command_line_bench_depth(), threads = 1, hash_mb = HASH_DEFAULT_MB;
-    char why[64];
-    if (argc >= 3 && !whole_number(argv[2], 1, PLY_LIMIT, &depth)) {
-        std::snprintf(why, sizeof why, "bench takes a depth from 1 to %d", PLY_LIMIT);
-        return refuse(why, argv[2]);
-    }
-    if (argc >= 4 && !whole_number(argv[3], 1, MAX_SEARCH_THREADS, &threads)) {
-        std::snprintf(why, sizeof why, "bench takes threads from 1 to %d", MAX_SEARCH_THREADS);
-        return refuse(why, argv[3]);
-    }
-    if (argc == 5 && !whole_number(argv[4], 1, HASH_MAX_MB, &hash_mb)) {
-        std::snprintf(why, sizeof why, "bench takes a table of 1 to %d MB", HASH_MAX_MB);
-        return refuse(why, argv[4]);
-    }
+    if (argc >= 3 && !whole_number(argv[2], 1, PLY_LIMIT, &depth))
+        return refuse_outside("bench takes a depth from 1 to %d", PLY_LIMIT, argv[2]);
+    if (argc >= 4 && !whole_number(argv[3], 1, MAX_SEARCH_THREADS, &threads))
+        return refuse_outside("bench takes threads from 1 to %d", MAX_SEARCH_THREADS, argv[3]);
+    if (argc == 5 && !whole_number(argv[4], 1, HASH_MAX_MB, &hash_mb))
+        return refuse_outside("bench takes a table of 1 to %d MB", HASH_MAX_MB, argv[4]);
     return run_command_line_bench(depth, threads, hash_mb);
 }
 
