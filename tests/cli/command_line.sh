@@ -60,11 +60,11 @@ bench_signature() {
   [ "${BASH_REMATCH[1]}" = "$expected" ] ||
     fail "vorn bench $depth: ${BASH_REMATCH[1]} nodes, pinned $expected"
 }
-bench_signature 6 32424
+bench_signature 6 41988
 sed -E 's/, [0-9]+ ms,/,/; $d' "$work/bench" >"$work/bench.first"
-bench_signature 6 32424
+bench_signature 6 41988
 sed -E 's/, [0-9]+ ms,/,/; $d' "$work/bench" | cmp -s - "$work/bench.first" ||
   fail "vorn bench 6 differs from run to run"
-[ -z "${VORN_SANITIZED:-}" ] && bench_signature "" 4427748
+[ -z "${VORN_SANITIZED:-}" ] && bench_signature "" 4169781
 
 finish "arguments: all checks passed"

@@ -5,12 +5,12 @@
 #
 #   tools/trainer/rebuild-network.sh DATA_FOLDER [BUILD_FOLDER]
 #
-# DATA_FOLDER receives the games (gen0/) and the networks trained on them;
-# it needs about 32 bytes a position (9 million positions: 290 MB, three
-# times that with the cut copies). The generators run 10 and 4 workers
-# whatever the machine (the workers' count is part of which games a run
-# plays); on fewer cores they take longer. Times on the development machine are in
-# docs/nnue.md.
+# DATA_FOLDER receives the games (gen0/ to gen4/) and the networks trained
+# on them; it needs 32 bytes a position (23 million positions: about
+# 740 MB, twice that with the cut copies). The generators run 10, 4, 5,
+# 14 and 12 workers whatever the machine (the workers' count is part of
+# which games a run plays); on fewer cores they take longer. Times on the
+# development machine are in docs/nnue.md.
 set -euo pipefail
 data=${1:?usage: rebuild-network.sh DATA_FOLDER [BUILD_FOLDER]}
 build=${2:-build}
@@ -77,13 +77,24 @@ train_network "$data/net2.nnue" "$data/gen0-7.7M" "$data/gen1-1.2M" "$data/gen2-
 
 # Generation 3: the full search with network 2, 14 workers, seed 4; net3
 # saw the 2,917,306 positions it had when it was first stopped (30,701
-# games).
-"$datagen" "$data/gen3" --workers 14 --seed 4 --nodes 5000 --positions 3000000 \
+# games), net4 all 3,677,777 it had when it was stopped again.
+"$datagen" "$data/gen3" --workers 14 --seed 4 --nodes 5000 --positions 3730000 \
   --network "$data/net2.nnue" --report 600
 keep_first "$data/gen3" "$data/gen3-2.9M" 211489 206144 208181 206737 208970 209817 208244 \
   209547 208488 207697 209439 207867 206711 207975
+keep_first "$data/gen3" "$data/gen3-3.7M" 265940 259865 262290 261749 263840 264870 260767 \
+  263551 262013 262297 264210 262172 261444 262769
 train_network "$data/net3.nnue" "$data/gen0-7.7M" "$data/gen1-1.2M" "$data/gen2-3.3M" "$data/gen3-2.9M"
 
-cp "$data/net3.nnue" "$here/eval/network.nnue"
-md5sum "$data/net0.nnue" "$data/net1.nnue" "$data/net2.nnue" "$here/eval/network.nnue"
+# Generation 4: the full search with network 3, 12 workers, seed 5; it was
+# stopped at 6,473,706 positions (68,707 games).
+"$datagen" "$data/gen4" --workers 12 --seed 5 --nodes 5000 --positions 6570000 \
+  --network "$data/net3.nnue" --report 600
+keep_first "$data/gen4" "$data/gen4-6.5M" 542925 544587 537159 541097 543877 539212 540348 \
+  541687 534749 540574 520308 547183
+train_network "$data/net4.nnue" "$data/gen0-7.7M" "$data/gen1-1.2M" "$data/gen2-3.3M" "$data/gen3-3.7M" \
+  "$data/gen4-6.5M"
+
+cp "$data/net4.nnue" "$here/eval/network.nnue"
+md5sum "$data/net0.nnue" "$data/net1.nnue" "$data/net2.nnue" "$data/net3.nnue" "$here/eval/network.nnue"
 echo "eval/network.nnue rebuilt; rebuild the program to build it in"
