@@ -43,8 +43,8 @@ keep_first() {
 # nodes a move; a target past every worker's count below.
 "$datagen" "$data/gen0" --workers 10 --seed 1 --nodes 5000 --positions 7790000 --report 600
 # Network 0 was trained on the first 6,240,873 positions (each worker's
-# first 6364 to 6438 games), network 1 on all 7,723,245 the run had when
-# it was stopped (79,351 games).
+# first 6364 to 6438 games), network 1 on all 7,748,839 the run had when
+# it was stopped (79,611 games).
 keep_first "$data/gen0" "$data/gen0-6.2M" \
   621557 628355 625055 623307 624067 625193 625875 624877 622537 620050
 keep_first "$data/gen0" "$data/gen0-7.7M" \
