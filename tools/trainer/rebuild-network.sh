@@ -5,10 +5,10 @@
 #
 #   tools/trainer/rebuild-network.sh DATA_FOLDER [BUILD_FOLDER]
 #
-# DATA_FOLDER receives the games (gen0/ to gen4/) and the networks trained
-# on them; it needs 32 bytes a position (23 million positions: about
-# 740 MB, twice that with the cut copies). The generators run 10, 4, 5,
-# 14 and 12 workers whatever the machine (the workers' count is part of
+# DATA_FOLDER receives the games (gen0/ to gen5/) and the networks trained
+# on them; it needs 32 bytes a position (29 million positions: about
+# 930 MB, twice that with the cut copies). The generators run 10, 4, 5,
+# 14, 12 and 12 workers whatever the machine (the workers' count is part of
 # which games a run plays); on fewer cores they take longer. Times on the
 # development machine are in docs/nnue.md.
 set -euo pipefail
@@ -95,6 +95,16 @@ keep_first "$data/gen4" "$data/gen4-6.5M" 542925 544587 537159 541097 543877 539
 train_network "$data/net4.nnue" "$data/gen0-7.7M" "$data/gen1-1.2M" "$data/gen2-3.3M" "$data/gen3-3.7M" \
   "$data/gen4-6.5M"
 
-cp "$data/net4.nnue" "$here/eval/network.nnue"
-md5sum "$data/net0.nnue" "$data/net1.nnue" "$data/net2.nnue" "$data/net3.nnue" "$here/eval/network.nnue"
+# Generation 5: the full search with network 4, 12 workers, seed 6; it was
+# stopped at 6,761,879 positions (72,046 games).
+"$datagen" "$data/gen5" --workers 12 --seed 6 --nodes 5000 --positions 6810000 \
+  --network "$data/net4.nnue" --report 600
+keep_first "$data/gen5" "$data/gen5-6.8M" 562465 564158 566431 566938 564073 565747 559969 \
+  559980 564499 562304 561169 564146
+train_network "$data/net5.nnue" "$data/gen0-7.7M" "$data/gen1-1.2M" "$data/gen2-3.3M" "$data/gen3-3.7M" \
+  "$data/gen4-6.5M" "$data/gen5-6.8M"
+
+cp "$data/net5.nnue" "$here/eval/network.nnue"
+md5sum "$data/net0.nnue" "$data/net1.nnue" "$data/net2.nnue" "$data/net3.nnue" "$data/net4.nnue" \
+  "$here/eval/network.nnue"
 echo "eval/network.nnue rebuilt; rebuild the program to build it in"
