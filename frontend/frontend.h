@@ -161,6 +161,10 @@ void for_each_depth_line(int score, void (*print)(int line, const RootLine &foun
 // line to `print` (as line 0), so the output shows the move played with
 // the score and line the search gave it, after the best line.
 void for_line_played(const char *mark, void (*print)(int line, const RootLine &found));
+// When a depth cut short changed the move to `move`: the line of that
+// depth which did, for a front end to show after the completed depths'
+// lines, so that the last line shown is the move's own; otherwise null.
+const RootLine *line_cut_short(Move move);
 // Whether the last choose_engine_move took its move from the book.
 extern int engine_move_from_book;
 // The line of the last completed depth is noted here by the front ends'

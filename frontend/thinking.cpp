@@ -85,6 +85,16 @@ Move expected_reply(Move move) {
 
 int search_centiseconds() { return search_elapsed_ms() / 10; }
 
+const RootLine *line_cut_short(Move move) {
+    if (same_move(move, completed_line[0])) return nullptr;
+    if (pv_length[0] == 0 || !same_move(pv_table[0][0], move)) return nullptr;
+    static RootLine cut_short;  // kept: a line is large
+    cut_short.score = root_score;
+    cut_short.length = pv_length[0];
+    for (int j = 0; j < cut_short.length; ++j) cut_short.moves[j] = pv_table[0][j];
+    return &cut_short;
+}
+
 void print_xboard_thinking(int depth, int score) {
     note_completed_line(depth, score);
     depth_reported = depth;
@@ -96,13 +106,21 @@ namespace {
 int post_mode_in_search;
 
 // A move drawn below the best line is shown with its own line, before
-// the move itself goes out.
+// the move itself goes out; so is a move of the full search that a depth
+// cut short changed (the classic search's output stays as it always was).
 void show_decision(const SearchResult &result) {
     depth_reported = root_lines_depth;
     if (post_mode_in_search == POST_CONSOLE)
         for_line_played("The %d level plays %s (line %d):\n", console_line);
     if (post_mode_in_search == POST_XBOARD)
         for_line_played("# the %d level plays %s (line %d)\n", xboard_line);
+    const RootLine *cut_short = line_played == 0 && search_mode_in_force() == SEARCH_FULL
+                                    ? line_cut_short(result.move)
+                                    : nullptr;
+    if (cut_short != nullptr && post_mode_in_search != POST_NONE) {
+        depth_reported = search_depth;
+        (post_mode_in_search == POST_CONSOLE ? console_line : xboard_line)(0, *cut_short);
+    }
     if (send_decided_move != nullptr) send_decided_move(result.move);
 }
 

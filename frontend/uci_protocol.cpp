@@ -317,16 +317,13 @@ void print_unsearched_move(Move move, bool searched) {
 // score and line that changed it.
 void report_move_played(Move move) {
     if (same_move(move, reported_move)) return;
-    if (pv_length[0] == 0 || !same_move(pv_table[0][0], move)) {
+    const RootLine *cut_short = line_cut_short(move);
+    if (cut_short == nullptr) {
         print_unsearched_move(move, true);
         return;
     }
-    static RootLine cut_short;  // kept: a line is large
-    cut_short.score = root_score;
-    cut_short.length = pv_length[0];
-    for (int j = 0; j < cut_short.length; ++j) cut_short.moves[j] = pv_table[0][j];
     depth_reported = search_depth;
-    print_info_line(search_limits().lines > 1 ? 1 : 0, cut_short);
+    print_info_line(search_limits().lines > 1 ? 1 : 0, *cut_short);
 }
 
 // ---- go ----
