@@ -165,6 +165,10 @@ void for_line_played(const char *mark, void (*print)(int line, const RootLine &f
 // depth which did, for a front end to show after the completed depths'
 // lines, so that the last line shown is the move's own; otherwise null.
 const RootLine *line_cut_short(Move move);
+// Under the console's or XBoard's thinking output (`post_mode`), the full
+// search's line_cut_short, printed as one more thinking line; the classic
+// search's output stays its completed depths.
+void show_line_cut_short(Move move, int post_mode);
 // Whether the last choose_engine_move took its move from the book.
 extern int engine_move_from_book;
 // The line of the last completed depth is noted here by the front ends'

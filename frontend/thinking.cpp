@@ -101,26 +101,27 @@ void print_xboard_thinking(int depth, int score) {
     for_each_depth_line(score, xboard_line);
 }
 
+void show_line_cut_short(Move move, int post_mode) {
+    if (post_mode == POST_NONE || line_played != 0 || search_mode_in_force() != SEARCH_FULL) return;
+    const RootLine *cut_short = line_cut_short(move);
+    if (cut_short == nullptr) return;
+    depth_reported = search_depth;
+    (post_mode == POST_CONSOLE ? console_line : xboard_line)(0, *cut_short);
+}
+
 namespace {
 
 int post_mode_in_search;
 
 // A move drawn below the best line is shown with its own line, before
-// the move itself goes out; so is a move of the full search that a depth
-// cut short changed (the classic search's output stays as it always was).
+// the move itself goes out; so is a move a depth cut short changed.
 void show_decision(const SearchResult &result) {
     depth_reported = root_lines_depth;
     if (post_mode_in_search == POST_CONSOLE)
         for_line_played("The %d level plays %s (line %d):\n", console_line);
     if (post_mode_in_search == POST_XBOARD)
         for_line_played("# the %d level plays %s (line %d)\n", xboard_line);
-    const RootLine *cut_short = line_played == 0 && search_mode_in_force() == SEARCH_FULL
-                                    ? line_cut_short(result.move)
-                                    : nullptr;
-    if (cut_short != nullptr && post_mode_in_search != POST_NONE) {
-        depth_reported = search_depth;
-        (post_mode_in_search == POST_CONSOLE ? console_line : xboard_line)(0, *cut_short);
-    }
+    show_line_cut_short(result.move, post_mode_in_search);
     if (send_decided_move != nullptr) send_decided_move(result.move);
 }
 

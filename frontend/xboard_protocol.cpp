@@ -659,8 +659,14 @@ Move expected_move;
 // line ended the search without a move.
 bool move_sent = false;
 
+// Whether the move of the search just ended is to go out: not when a line
+// heard ended the search or the program.
+bool move_goes_out(Move m) {
+    return search_end != Ended::Line && search_end != Ended::Quit && !is_empty_move(m);
+}
+
 void send_engine_move(Move m) {
-    if (search_end == Ended::Line || search_end == Ended::Quit || is_empty_move(m)) return;
+    if (!move_goes_out(m)) return;
     std::printf("move %s\n", xboard_move_text(m));
     std::fflush(stdout);
     move_sent = true;
@@ -669,7 +675,9 @@ void send_engine_move(Move m) {
 // A ponder search has a move to send only once the GUI played the reply
 // it pondered on.
 void send_move_after_hit(const SearchResult &result) {
-    if (ponder_state == Ponder::Hit) send_engine_move(result.move);
+    if (ponder_state != Ponder::Hit || !move_goes_out(result.move)) return;
+    show_line_cut_short(result.move, post_mode);
+    send_engine_move(result.move);
 }
 
 // The line starts with the expected move: exactly as VORN writes it (in
