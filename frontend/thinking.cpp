@@ -114,14 +114,15 @@ namespace {
 int post_mode_in_search;
 
 // A move drawn below the best line is shown with its own line, before
-// the move itself goes out; so is a move a depth cut short changed.
+// the move itself goes out; so is a move a depth cut short changed (the
+// console's here, XBoard's as its move is sent).
 void show_decision(const SearchResult &result) {
     depth_reported = root_lines_depth;
     if (post_mode_in_search == POST_CONSOLE)
         for_line_played("The %d level plays %s (line %d):\n", console_line);
     if (post_mode_in_search == POST_XBOARD)
         for_line_played("# the %d level plays %s (line %d)\n", xboard_line);
-    show_line_cut_short(result.move, post_mode_in_search);
+    if (post_mode_in_search == POST_CONSOLE) show_line_cut_short(result.move, POST_CONSOLE);
     if (send_decided_move != nullptr) send_decided_move(result.move);
 }
 

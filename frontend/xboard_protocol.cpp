@@ -672,12 +672,18 @@ void send_engine_move(Move m) {
     move_sent = true;
 }
 
+// A searched move goes out after the line of the depth that chose it,
+// when a depth cut short did.
+void send_searched_move(Move m) {
+    if (!move_goes_out(m)) return;
+    show_line_cut_short(m, post_mode);
+    send_engine_move(m);
+}
+
 // A ponder search has a move to send only once the GUI played the reply
 // it pondered on.
 void send_move_after_hit(const SearchResult &result) {
-    if (ponder_state != Ponder::Hit || !move_goes_out(result.move)) return;
-    show_line_cut_short(result.move, post_mode);
-    send_engine_move(result.move);
+    if (ponder_state == Ponder::Hit) send_searched_move(result.move);
 }
 
 // The line starts with the expected move: exactly as VORN writes it (in
@@ -816,7 +822,7 @@ bool ponder(Move reply, Move *move) {
 void engine_turn() {
     search_end = Ended::Not;
     move_sent = false;
-    send_decided_move = send_engine_move;
+    send_decided_move = send_searched_move;
     Move m = choose_game_move(move_limits(), post_mode);
     send_decided_move = nullptr;
     bool from_book = engine_move_from_book != 0;
