@@ -60,11 +60,11 @@ bench_signature() {
   [ "${BASH_REMATCH[1]}" = "$expected" ] ||
     fail "vorn bench $depth: ${BASH_REMATCH[1]} nodes, pinned $expected"
 }
-bench_signature 6 39501
+bench_signature 6 39136
 sed -E 's/, [0-9]+ ms,/,/; $d' "$work/bench" >"$work/bench.first"
-bench_signature 6 39501
+bench_signature 6 39136
 sed -E 's/, [0-9]+ ms,/,/; $d' "$work/bench" | cmp -s - "$work/bench.first" ||
   fail "vorn bench 6 differs from run to run"
-[ -z "${VORN_SANITIZED:-}" ] && bench_signature "" 3823344
+[ -z "${VORN_SANITIZED:-}" ] && bench_signature "" 3462107
 
 finish "arguments: all checks passed"

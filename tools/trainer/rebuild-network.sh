@@ -5,10 +5,10 @@
 #
 #   tools/trainer/rebuild-network.sh DATA_FOLDER [BUILD_FOLDER]
 #
-# DATA_FOLDER receives the games (gen0/ to gen5/) and the networks trained
-# on them; it needs 32 bytes a position (29 million positions: about
-# 930 MB, twice that with the cut copies). The generators run 10, 4, 5,
-# 14, 12 and 12 workers whatever the machine (the workers' count is part of
+# DATA_FOLDER receives the games (gen0/ to gen6/) and the networks trained
+# on them; it needs 32 bytes a position (41 million positions: about
+# 1.3 GB, twice that with the cut copies). The generators run 10, 4, 5,
+# 14, 12, 12 and 14 workers whatever the machine (the workers' count is part of
 # which games a run plays); on fewer cores they take longer. Times on the
 # development machine are in docs/nnue.md.
 set -euo pipefail
@@ -104,7 +104,17 @@ keep_first "$data/gen5" "$data/gen5-6.8M" 562465 564158 566431 566938 564073 565
 train_network "$data/net5.nnue" "$data/gen0-7.7M" "$data/gen1-1.2M" "$data/gen2-3.3M" "$data/gen3-3.7M" \
   "$data/gen4-6.5M" "$data/gen5-6.8M"
 
-cp "$data/net5.nnue" "$here/eval/network.nnue"
+# Generation 6: the full search with network 5, 14 workers, seed 7; it was
+# stopped at 12,158,645 positions (129,872 games). Network 7 learns from
+# every generation, with 15% of its target the game's result.
+"$datagen" "$data/gen6" --workers 14 --seed 7 --nodes 5000 --positions 12230000 \
+  --network "$data/net5.nnue" --report 600
+keep_first "$data/gen6" "$data/gen6-12.2M" 868360 870337 871276 868370 867211 863764 869933 \
+  867435 863594 870909 868248 868078 867931 873199
+train_network "$data/net7.nnue" "$data/gen0-7.7M" "$data/gen1-1.2M" "$data/gen2-3.3M" "$data/gen3-3.7M" \
+  "$data/gen4-6.5M" "$data/gen5-6.8M" "$data/gen6-12.2M" --lambda 0.85
+
+cp "$data/net7.nnue" "$here/eval/network.nnue"
 md5sum "$data/net0.nnue" "$data/net1.nnue" "$data/net2.nnue" "$data/net3.nnue" "$data/net4.nnue" \
-  "$here/eval/network.nnue"
+  "$data/net5.nnue" "$here/eval/network.nnue"
 echo "eval/network.nnue rebuilt; rebuild the program to build it in"
